@@ -1,0 +1,21 @@
+#include "console/line_input.h"
+
+#include <limits>
+
+namespace calcola {
+
+bool stream_input::read_line(std::string_view prompt, std::string& line) {
+  out << prompt;
+  line.clear();
+  return static_cast<bool>(std::getline(in, line));
+}
+
+bool stream_input::read_answer(std::string_view prompt, char& answer) {
+  out << prompt;
+  if (!(in >> std::skipws >> answer)) return false;
+  // The rest of the line is part of the answer: "yes" must not feed "s" to the next question.
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return true;
+}
+
+}  // namespace calcola

@@ -1,0 +1,72 @@
+#include "console/main_loop.h"
+
+#include <string>
+
+#include "console/messages.h"
+#include "console/number_format.h"
+#include "console/variable_dialogue.h"
+#include "evaluate/expression.h"
+
+namespace calcola {
+
+namespace {
+
+// False when the code has no message: the session cannot go on.
+bool report_error(int code, std::ostream& out) {
+  out << text::error_header;
+  const std::string_view message = text::message_for(code);
+  if (message.empty()) {
+    out << text::unknown_error;
+    return false;
+  }
+  out << message << text::can_continue;
+  return true;
+}
+
+void list_variables(const expression& e, std::ostream& out) {
+  out << text::with_values;
+  for (const auto& [key, v] : e.registry()) {
+    out << v->name_view() << '=';
+    write_number(out, v->get_value());
+    out << '\n';
+  }
+  out << '\n';
+}
+
+// Values, listing and result, as often as the user asks; false when the session must end.
+bool run_cycles(expression& e, line_input& in, std::ostream& out) {
+  (void)ask_variables(e, true, in, out);
+  do {
+    list_variables(e, out);
+    const double result = e.evaluate();
+    // A failed evaluation is an error, not a result of 0.
+    if (e.code != infix_reader::ok) return report_error(e.code, out);
+    out << text::result;
+    write_number(out, result);
+    out << '\n';
+  } while (ask_variables(e, false, in, out));
+  return true;
+}
+
+}  // namespace
+
+int run_main_loop(line_input& in, std::ostream& out) {
+  out << text::banner;
+  std::string line;
+  for (;;) {
+    out << text::expression_prompt;
+    in.read_line({}, line);
+    if (line.empty()) return status_done;
+    expression e(line.c_str());
+    const bool go_on =
+        e.code != infix_reader::ok ? report_error(e.code, out) : run_cycles(e, in, out);
+    if (!go_on) return status_unknown_error;
+  }
+}
+
+int run_main_loop(std::istream& in, std::ostream& out) {
+  stream_input input(in, out);
+  return run_main_loop(input, out);
+}
+
+}  // namespace calcola

@@ -1,0 +1,31 @@
+// Every text the program prints, exactly as the user sees it.
+#pragma once
+
+#include <string_view>
+
+namespace calcola::text {
+
+inline constexpr std::string_view banner =
+    "TEST per il calcolo di espressioni mediante\n"
+    "la conversione in notazione grenvola postfissa\n";
+inline constexpr std::string_view expression_prompt =
+    "Inserisci una espressione, es. C0*exp(n*t)\n"
+    "INVIO per terminare\n";
+inline constexpr std::string_view error_header = "Si e' verificato un errore nella formula.\n";
+inline constexpr std::string_view can_continue =
+    "\nIl programma puo' continuare, riprendendo dalla\n"
+    "immissione di una nuova espressione...\n";
+inline constexpr std::string_view unknown_error =
+    "errore sconosciuto\n"
+    "Il programma verra' terminato.";
+inline constexpr std::string_view with_values = "con\n";
+inline constexpr std::string_view result = "il risultato e' : ";
+inline constexpr std::string_view no_variables =
+    "L'espressione non ha variabili ma solo costanti\n";
+inline constexpr std::string_view change_question = "Desideri modificare le variabili ? (y/n) ";
+inline constexpr std::string_view value_prompt_suffix = " = ";
+
+// The message for an error code, without a line break; empty for a code outside the table.
+std::string_view message_for(int code);
+
+}  // namespace calcola::text

@@ -1,0 +1,34 @@
+// One input line: its translation, and its evaluation on request.
+#pragma once
+
+#include <memory>
+
+#include "evaluate/evaluator.h"
+#include "model/variable.h"
+#include "translate/translator.h"
+#include "translate/variable_registry.h"
+
+namespace calcola {
+
+class expression {
+ public:
+  // Translates `text` up to its first zero byte. Without a shared registry the line gets a
+  // fresh one, so no value carries over from one line to the next.
+  explicit expression(const char* text, variable_registry* shared_registry = nullptr);
+  expression(const expression&) = delete;
+  expression& operator=(const expression&) = delete;
+
+  // The number, or 0 once `code` is not 0; an evaluation error stays in `code`.
+  double evaluate();
+  // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
+  void set_variable(const variable& v);
+
+  const variable_registry& registry() const { return *translation->registry; }
+
+  int code = infix_reader::ok;
+  std::unique_ptr<translator> translation;
+  // Declared after the translation so that it is destroyed first: it points into it.
+  std::unique_ptr<evaluator> evaluation;  // null when the translation failed
+};
+
+}  // namespace calcola

@@ -1,0 +1,23 @@
+// Character classes and case mapping of the expression language: ASCII only, whatever the locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace calcola {
+
+// The standard classification in the default locale, on the character's unsigned value:
+// no byte above 127 is a letter or a digit.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_letter_or_digit(char c) { return is_letter(c) || is_digit(c); }
+constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+inline std::string to_lower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = to_lower(c);
+  return lowered;
+}
+
+}  // namespace calcola

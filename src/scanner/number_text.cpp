@@ -1,0 +1,25 @@
+#include "scanner/number_text.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+namespace calcola {
+
+double leading_number(std::string_view text) {
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  const bool negative = first != last && *first == '-';
+  if (first != last && (*first == '-' || *first == '+')) ++first;
+  // from_chars takes no sign of its own, and "+-2" must not become -2.
+  if (first != last && (*first == '-' || *first == '+')) return 0.0;
+  double number = 0.0;
+  const auto result = std::from_chars(first, last, number);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Overflow and underflow: atof's infinity or tiny number, not from_chars' refusal.
+    return std::atof(std::string(text).c_str());
+  }
+  return negative ? -number : number;
+}
+
+}  // namespace calcola

@@ -1,0 +1,93 @@
+// Walks one expression text character by character, recording errors instead of throwing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/text.h"
+
+namespace calcola {
+
+// Only blank, tab and line feed: carriage return, form feed and vertical tab are not white space.
+constexpr bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
+
+class parser {
+ public:
+  static constexpr int ok = 0;
+  static constexpr int error = -1;
+
+  // Reads up to the first zero byte of `text`; the cursor lands on the first non-white character.
+  explicit parser(const char* text);
+  explicit parser(std::string_view text);
+  virtual ~parser() = default;
+  parser(const parser&) = delete;
+  parser& operator=(const parser&) = delete;
+
+  bool at_end() const { return end_of_text; }
+
+  char read_char() {
+    const char next = buffer[position];
+    if (next == '\0') {
+      end_of_text = true;
+      current = '\0';
+      return '\0';
+    }
+    current = next;
+    ++position;
+    return next;
+  }
+
+  void skip_white() {
+    while (is_white(current)) read_char();
+  }
+
+  void advance(bool skip) {
+    read_char();
+    if (skip) skip_white();
+  }
+
+  void expect_char(char c);
+  void expect_text(std::string_view t);
+  // Whether the text at `current` begins with `t`; moves nothing.
+  bool looks_at(std::string_view t) const;
+
+  // Token readers: each returns the token's text and leaves the cursor after the token and,
+  // unless it stopped on an error, after the white space that follows it.
+  std::string read_name();
+  std::string read_integer();
+  std::string read_signed_integer();
+  std::string read_float();
+  std::string read_signed_float();
+
+  // Appends to `out` instead of returning a new string, so that a number costs one buffer.
+  void read_float_into(std::string& out);
+  void read_signed_float_into(std::string& out);
+
+  // Every record of an error goes through here: the message is replaced whole, never appended.
+  void record_error(std::string text) {
+    message = std::move(text);
+    status = error;
+  }
+
+  int status = ok;
+  std::string message;
+  char current = '\0';
+
+ private:
+  void start();
+  void read_integer_into(std::string& out);
+  void take_sign_into(std::string& out);
+
+  // Owned copy, zero-terminated; the text ends at its first zero byte.
+  std::string buffer;
+  // Size types: any line the machine can hold is scanned without overflow.
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool end_of_text = false;
+
+  friend class parser_probe;
+};
+
+}  // namespace calcola

@@ -1,0 +1,26 @@
+// Number literals as constant symbols, and the decimal point the C conversion expects.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "model/symbol.h"
+#include "scanner/parser.h"
+
+namespace calcola {
+
+// The owning sequence a line is read into: symbols never move once appended.
+using symbol_store = std::deque<symbol>;
+
+// '.' or ',': the decimal point that atof accepts in the current locale.
+char probe_decimal_separator();
+
+// The number of a normalised literal, as atof gives it once every decimal point in `text` is
+// `decimal_separator`: the longest leading part that forms a number, or 0 when none does.
+double convert_literal(std::string& text, char decimal_separator);
+
+// Reads a literal at the cursor and appends one constant symbol, even after an error: the
+// caller finds the error in the scanner's status.
+void read_number(parser& scanner, char decimal_separator, symbol_store& infix);
+
+}  // namespace calcola

@@ -1,0 +1,58 @@
+// Reads one expression text into its infix sequence of symbols, registering its variables.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/operation.h"
+#include "model/symbol.h"
+#include "scanner/parser.h"
+#include "scanner/token_readers.h"
+#include "translate/variable_registry.h"
+
+namespace calcola {
+
+class infix_reader {
+ public:
+  static constexpr int ok = 0;
+  // The scanner recorded an error (a malformed number, for one).
+  static constexpr int parsing_error = -2;
+  // The text ended with a group open, or a closer came while none was open.
+  static constexpr int parenthesis_error = -4;
+  // An operator may not follow the operator read just before it.
+  static constexpr int operator_error = -8;
+  // An opener or an operand right after an operand, or no operand where one must begin.
+  static constexpr int syntax_error = -16;
+
+  // Reads the whole text, up to its first zero byte. Without a shared registry the reader makes
+  // one of its own and destroys it, with its variables, at teardown.
+  infix_reader(const char* text, variable_registry* shared_registry);
+  infix_reader(const infix_reader&) = delete;
+  infix_reader& operator=(const infix_reader&) = delete;
+
+  // 0 when `current` may follow `previous`, else operator_error.
+  [[nodiscard]] static int check_operator_pair(const operation* current, const operation* previous);
+
+  // Declared so that teardown runs: symbols, then the registry, then the scanner.
+  std::string text;  // with every ',' turned into '.'
+  char decimal_separator;
+  std::unique_ptr<parser> scanner;
+
+ private:
+  std::unique_ptr<variable_registry> owned_registry;  // null when the registry is shared
+
+ public:
+  variable_registry* registry;
+  symbol_store infix;  // text order; owns every symbol read
+  int status;
+
+ private:
+  struct reading_state;
+  [[nodiscard]] int read_infix();
+  [[nodiscard]] int read_operator(const operation& op, reading_state& state);
+  [[nodiscard]] int read_operand(reading_state& state);
+  void read_variable();
+  const operation* find_operation() const;
+};
+
+}  // namespace calcola

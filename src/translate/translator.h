@@ -1,0 +1,35 @@
+// Turns one expression text into its postfix sequence.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "model/symbol.h"
+#include "translate/infix_reader.h"
+#include "translate/variable_registry.h"
+
+namespace calcola {
+
+class translator {
+ public:
+  translator(const char* text, variable_registry* shared_registry);
+  translator(const translator&) = delete;
+  translator& operator=(const translator&) = delete;
+
+  // Operator-precedence conversion of the reader's infix sequence; always returns 0.
+  int to_postfix();
+
+  // Borrowed: every symbol is owned by reader.infix.
+  std::vector<symbol*> postfix;
+  variable_registry* registry;
+  std::deque<symbol*> operators;  // borrowed; empty before and after the conversion
+  infix_reader reader;
+  int status;
+
+ private:
+  // At a closer: empties the stack down to the innermost opener; a function goes to the output.
+  void close_group();
+  void push_operator(symbol& s, const operation& op);
+};
+
+}  // namespace calcola

@@ -1,0 +1,22 @@
+#include "translate/variable_registry.h"
+
+#include "model/text.h"
+
+namespace calcola {
+
+variable* variable_registry::find(std::string_view name) const {
+  const auto found = entries.find(to_lower(name));
+  return found == entries.end() ? nullptr : found->second.get();
+}
+
+int variable_registry::insert(std::unique_ptr<variable> v) {
+  auto [place, inserted] = entries.try_emplace(v->get_name());
+  if (inserted) {
+    place->second = std::move(v);
+    return added;
+  }
+  *place->second = *v;
+  return merged;
+}
+
+}  // namespace calcola

@@ -1,0 +1,36 @@
+// The distinct variables of one expression, by lower-case name; owner of every one of them.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/variable.h"
+
+namespace calcola {
+
+class variable_registry {
+ public:
+  // Ordered by the standard string order of the keys: the order of the dialogue and the listing.
+  using map_type = std::map<std::string, std::unique_ptr<variable>, std::less<>>;
+
+  static constexpr int added = 0;
+  static constexpr int merged = 1;
+
+  // Case-insensitive: the key looked up is `name` in lower case.
+  variable* find(std::string_view name) const;
+  // Keyed by v's name as it reports it. A new name adds v itself, which must be its own holder;
+  // a known name copies v's number into the held variable and destroys v.
+  int insert(std::unique_ptr<variable> v);
+
+  std::size_t size() const { return entries.size(); }
+  map_type::const_iterator begin() const { return entries.begin(); }
+  map_type::const_iterator end() const { return entries.end(); }
+
+ private:
+  map_type entries;
+};
+
+}  // namespace calcola
