@@ -1,0 +1,16 @@
+// Symbol sequences as text, for readable table rows: "0 - ( 2 )", "c0 n t * exp( *".
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "model/symbol.h"
+
+namespace calcola::testing {
+
+std::string render(const symbol& s);
+std::string render(const std::deque<symbol>& sequence);
+std::string render(const std::vector<symbol*>& sequence);
+
+}  // namespace calcola::testing
