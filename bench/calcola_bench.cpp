@@ -1,0 +1,94 @@
+// Translation, evaluation and whole sessions, in process.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "console/main_loop.h"
+#include "evaluate/expression.h"
+#include "inputs.h"
+
+namespace calcola::bench {
+namespace {
+
+void set_all(expression& e, double number) {
+  for (const auto& [name, v] : e.registry()) e.set_variable(variable(name, number));
+}
+
+// Seconds per item, shown with an SI prefix: "35n" is 35 ns.
+void report_per(benchmark::State& state, const char* name, std::size_t items) {
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void report_per_token(benchmark::State& state, std::size_t tokens) {
+  report_per(state, "per_token", tokens);
+}
+
+// Parse and first evaluation, as a line typed at the prompt costs.
+void translate_and_evaluate(benchmark::State& state, const char* text, std::size_t tokens) {
+  for (auto _ : state) {
+    expression e(text);
+    set_all(e, 0.5);
+    benchmark::DoNotOptimize(e.evaluate());
+  }
+  report_per_token(state, tokens);
+}
+
+void bm_first_short(benchmark::State& state) {
+  translate_and_evaluate(state, short_expression, short_tokens);
+}
+void bm_first_long(benchmark::State& state) {
+  translate_and_evaluate(state, long_expression, long_tokens);
+}
+
+void bm_first_generated(benchmark::State& state) {
+  const auto tokens = static_cast<std::size_t>(state.range(0));
+  const std::string line = generated_line(tokens);
+  translate_and_evaluate(state, line.c_str(), tokens);
+}
+
+// A new value and evaluation again, as the (y/n) cycle costs.
+void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
+  std::optional<expression> e(std::in_place, text);
+  double number = 0.0;
+  for (auto _ : state) {
+    number += 0.25;
+    set_all(*e, number);
+    benchmark::DoNotOptimize(e->evaluate());
+    // Each evaluation keeps its results until the line ends: start a fresh line now and then
+    // so the measurement is not about a growing heap.
+    if (e->evaluation->temporaries.size() > 1'000'000) {
+      state.PauseTiming();
+      e.emplace(text);
+      state.ResumeTiming();
+    }
+  }
+  report_per_token(state, tokens);
+}
+
+void bm_again_short(benchmark::State& state) { reevaluate(state, short_expression, short_tokens); }
+void bm_again_long(benchmark::State& state) { reevaluate(state, long_expression, long_tokens); }
+
+void bm_session(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  const std::string input = batch_session(lines);
+  for (auto _ : state) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    benchmark::DoNotOptimize(run_main_loop(in, out));
+  }
+  report_per(state, "per_line", lines);
+}
+
+BENCHMARK(bm_first_short);
+BENCHMARK(bm_first_long);
+BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_again_short);
+BENCHMARK(bm_again_long);
+BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace calcola::bench

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Times the built calcola against `bc -l` (and python3, and calc where installed) on the same work.
+
+Usage: bench/compare.py [--calcola build/release/src/calcola] [--rounds 5] [--quick]
+
+Each measurement alternates the programs round by round and reports medians, so a noisy shared
+machine slows both alike. Prints: batch throughput on 100,000 piped lines, start-up to the first
+result, one long line at several lengths, and peak memory per input byte on long lines.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+LINES = 100_000
+
+
+def batch_inputs(folder):
+    """The same 11-term arithmetic in each program's syntax, one expression a line."""
+    forms = {
+        "calcola": "sqrt({a})+3*4-5/exp(1)^2-{b}.25*2",
+        "bc": "sqrt({a})+3*4-5/e(1)^2-{b}.25*2",
+        "python3": "sqrt({a})+3*4-5/exp(1)**2-{b}.25*2",
+        "calc": "sqrt({a})+3*4-5/exp(1)^2-{b}.25*2",
+    }
+    paths = {}
+    for name, form in forms.items():
+        path = os.path.join(folder, f"batch.{name}")
+        with open(path, "w") as out:
+            for i in range(LINES):
+                out.write(form.format(a=i % 97 + 1, b=i % 89) + "\n")
+        paths[name] = path
+    return paths
+
+
+def commands(calcola):
+    """How each program reads expression lines from standard input."""
+    found = {"calcola": [calcola], "bc": ["bc", "-l"]}
+    if shutil.which("python3"):
+        found["python3"] = [
+            "python3", "-c",
+            "import sys\nfrom math import sqrt, exp\n"
+            "w = sys.stdout.write\n"
+            "for line in sys.stdin:\n    w(repr(eval(line)) + '\\n')\n",
+        ]
+    if shutil.which("calc"):
+        found["calc"] = ["calc", "-p"]
+    return found
+
+
+def run(command, input_path):
+    with open(input_path, "rb") as source:
+        start = time.perf_counter()
+        subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL, check=True)
+        return time.perf_counter() - start
+
+
+def alternate(programs, rounds, input_for):
+    """Median wall time per program, the programs taking turns within each round."""
+    times = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, command in programs.items():
+            times[name].append(run(command, input_for(name)))
+    return {name: statistics.median(values) for name, values in times.items()}
+
+
+def peak_rss_bytes(command, input_path):
+    with open(input_path, "rb") as source:
+        result = subprocess.run(["/usr/bin/time", "-v"] + command, stdin=source,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        if "Maximum resident set size" in line:
+            return int(line.split(":")[1]) * 1024
+    raise RuntimeError("no peak memory reported")
+
+
+def write_long_line(path, terms, program):
+    joiner = "+"
+    with open(path, "w") as out:
+        out.write(joiner.join(["1"] * terms))
+        out.write("\n")
+        if program == "calcola":
+            out.write("\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--calcola", default="build/release/src/calcola")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--quick", action="store_true", help="skip the 1e7 line and 100 MB memory")
+    args = parser.parse_args()
+    calcola = os.path.abspath(args.calcola)
+    programs = commands(calcola)
+
+    with tempfile.TemporaryDirectory() as folder:
+        paths = batch_inputs(folder)
+        print(f"# Batch: {LINES} piped lines, median of {args.rounds} alternating rounds")
+        medians = alternate(programs, args.rounds, lambda name: paths[name])
+        for name, seconds in medians.items():
+            ratio = medians["bc"] / seconds
+            print(f"{name:8} {LINES / seconds:12,.0f} lines/s   {ratio:6.2f} x bc")
+
+        startup = os.path.join(folder, "startup")
+        with open(startup, "w") as out:
+            out.write("2+3\n")
+        rounds = max(args.rounds * 20, 50)
+        print(f"\n# Start-up: '2+3' then end of input, median of {rounds} alternating runs")
+        both = {name: programs[name] for name in ("calcola", "bc")}
+        medians = alternate(both, rounds, lambda name: startup)
+        for name, seconds in medians.items():
+            print(f"{name:8} {seconds * 1e3:8.2f} ms")
+
+        lengths = [1_000, 10_000, 100_000, 1_000_000] + ([] if args.quick else [10_000_000])
+        print("\n# One line of N tokens ('1+1+...+1'), median wall time")
+        print(f"{'tokens':>10} {'calcola ms':>11} {'ns/token':>9} {'bc ms':>9}")
+        for tokens in lengths:
+            terms = tokens // 2 + 1
+            line_paths = {}
+            for name in both:
+                line_paths[name] = os.path.join(folder, f"line.{name}")
+                write_long_line(line_paths[name], terms, name)
+            timed = {"calcola": programs["calcola"]}
+            if tokens <= 1_000_000:
+                timed["bc"] = programs["bc"]
+            medians = alternate(timed, 3, lambda name: line_paths[name])
+            bc_ms = f"{medians['bc'] * 1e3:9.1f}" if "bc" in medians else f"{'-':>9}"
+            print(f"{tokens:>10,} {medians['calcola'] * 1e3:11.1f} "
+                  f"{medians['calcola'] / tokens * 1e9:9.1f} {bc_ms}")
+
+        print("\n# Peak memory on one long line (/usr/bin/time -v)")
+        print(f"{'line':>8} {'peak RSS':>12} {'bytes per input byte':>21}")
+        sizes = [1 << 20, 10 << 20] + ([] if args.quick else [100 << 20])
+        for size in sizes:
+            path = os.path.join(folder, "memory")
+            write_long_line(path, size // 2, "calcola")
+            peak = peak_rss_bytes(programs["calcola"], path)
+            print(f"{size >> 20:>5} MB {peak / 2**20:10.1f} MB {peak / size:21.1f}")
+
+
+if __name__ == "__main__":
+    main()

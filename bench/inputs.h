@@ -1,0 +1,27 @@
+// Expressions shared by the benchmarks, in calcola's syntax and in muparser's.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace calcola::bench {
+
+inline constexpr const char* short_expression = "C0*exp(n*t)";
+inline constexpr const char* short_expression_mu = "C0*exp(n*t)";
+inline constexpr std::size_t short_tokens = 8;
+
+// 40 tokens, four variables.
+inline constexpr const char* long_expression =
+    "a*sen(b)+c/(d+1)-exp(a*b)^2+sqrt(c*c+d*d)-ln(a+2)*cos(b)+arctan(d)";
+inline constexpr const char* long_expression_mu =
+    "a*sin(b)+c/(d+1)-exp(a*b)^2+sqrt(c*c+d*d)-ln(a+2)*cos(b)+atan(d)";
+inline constexpr std::size_t long_tokens = 40;
+
+// "1+2*3-4/5+6..." with `tokens` tokens (an odd count: operand, operator, ..., operand).
+std::string generated_line(std::size_t tokens);
+
+// `lines` expression lines of 11 tokens without variables, then an empty line; each
+// line breaks after its expression.
+std::string batch_session(std::size_t lines);
+
+}  // namespace calcola::bench
