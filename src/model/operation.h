@@ -57,6 +57,8 @@ double arctangent(const double* a);
 double square_root(const double* a);
 
 // True for the two entries that may be read as a sign.
-constexpr bool is_sign_operation(const operation& op) { return op.name == "+" || op.name == "-"; }
+constexpr bool is_sign_operation(const operation& op) {
+  return op.name.size() == 1 && (op.name[0] == '+' || op.name[0] == '-');
+}
 
 }  // namespace calcola

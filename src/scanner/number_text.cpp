@@ -19,6 +19,8 @@ double leading_number(std::string_view text) {
     // Overflow and underflow: atof's infinity or tiny number, not from_chars' refusal.
     return std::atof(std::string(text).c_str());
   }
+  // No number at all: atof's plain 0, whatever sign stood before ("-" is 0, not -0).
+  if (result.ec != std::errc{}) return 0.0;
   return negative ? -number : number;
 }
 

@@ -45,12 +45,8 @@ void parser::expect_text(std::string_view t) {
 
 bool parser::looks_at(std::string_view t) const {
   if (end_of_text) return false;
-  // The terminator differs from every character of t, so the walk never passes the end.
-  const char* here = buffer.data() + position - 1;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (here[i] != t[i]) return false;
-  }
-  return true;
+  // Bounded by the text's length, so a `t` holding a zero byte never reads past the end.
+  return std::string_view(buffer).substr(position - 1).starts_with(t);
 }
 
 }  // namespace calcola

@@ -111,14 +111,12 @@ char probe_decimal_separator() {
 }
 
 double convert_literal(std::string& text, char decimal_separator) {
-  if (decimal_separator != '.') {
-    for (char& c : text) {
-      if (c == '.' || c == ',') c = decimal_separator;
-    }
-    return std::atof(text.c_str());
+  for (char& c : text) {
+    if (c == '.' || c == ',') c = decimal_separator;
   }
   // With '.' the locale plays no part, so the conversion can skip it.
-  return leading_number(text);
+  if (decimal_separator == '.') return leading_number(text);
+  return std::atof(text.c_str());
 }
 
 void read_number(parser& scanner, char decimal_separator, symbol_store& infix) {

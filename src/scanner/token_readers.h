@@ -15,7 +15,7 @@ using symbol_store = std::deque<symbol>;
 // '.' or ',': the decimal point that atof accepts in the current locale.
 char probe_decimal_separator();
 
-// The number of a normalised literal, as atof gives it once every decimal point in `text` is
+// The number of a normalised literal, as atof gives it once every ',' and '.' in `text` is
 // `decimal_separator`: the longest leading part that forms a number, or 0 when none does.
 double convert_literal(std::string& text, char decimal_separator);
 

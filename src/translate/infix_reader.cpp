@@ -37,8 +37,10 @@ int infix_reader::read_infix() {
 }
 
 const operation* infix_reader::find_operation() const {
+  // No name is empty, so comparing the first character first only skips entries that cannot match.
+  const char first = scanner->current;
   for (const operation* op = operation_table; op->valid; ++op) {
-    if (scanner->looks_at(op->name)) return op;
+    if (op->name.front() == first && scanner->looks_at(op->name)) return op;
   }
   return nullptr;
 }
@@ -103,8 +105,11 @@ void infix_reader::read_variable() {
 int infix_reader::check_operator_pair(const operation* current, const operation* previous) {
   if (is_sign_operation(*current) && is_sign_operation(*previous)) return operator_error;
   if (previous->opener) {
+    // Nothing may open a group but an operand, a sign or another opener.
     const std::string_view name = current->name;
-    if (name == "*" || name == "/" || name == "^" || name == ")") return operator_error;
+    if (name.size() == 1 && std::string_view("*/^)").find(name[0]) != std::string_view::npos) {
+      return operator_error;
+    }
   }
   if (previous->closer && current->opener) return operator_error;
   if (previous->opener && current->closer) return operator_error;

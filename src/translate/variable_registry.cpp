@@ -4,6 +4,10 @@
 
 namespace calcola {
 
+variable_registry::~variable_registry() {
+  for (auto& entry : entries) entry.second.reset();
+}
+
 variable* variable_registry::find(std::string_view name) const {
   const auto found = entries.find(to_lower(name));
   return found == entries.end() ? nullptr : found->second.get();

@@ -19,6 +19,12 @@ class variable_registry {
   static constexpr int added = 0;
   static constexpr int merged = 1;
 
+  variable_registry() = default;
+  variable_registry(const variable_registry&) = delete;
+  variable_registry& operator=(const variable_registry&) = delete;
+  // Destroys the variables in ascending order of their names, not in the map's own order.
+  ~variable_registry();
+
   // Case-insensitive: the key looked up is `name` in lower case.
   variable* find(std::string_view name) const;
   // Keyed by v's name as it reports it. A new name adds v itself, which must be its own holder;

@@ -1,0 +1,122 @@
+#include "evaluate/expression.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/symbol.h"
+#include "model/variable.h"
+#include "support/render.h"
+#include "translate/infix_reader.h"
+#include "translate/variable_registry.h"
+
+namespace calcola {
+namespace {
+
+double number_of(const expression& e, const char* name) {
+  const variable* v = e.registry().find(name);
+  return v == nullptr ? std::nan("") : v->get_value();
+}
+
+TEST(expression_test, evaluates_again_after_set_variable) {
+  expression e("x*3");
+  ASSERT_EQ(e.code, infix_reader::ok);
+  ASSERT_NE(e.evaluation, nullptr);
+  e.set_variable(variable("x", 1.0));
+  EXPECT_EQ(e.evaluate(), 3.0);
+  // The name is matched whatever its case, as the user wrote it in the text.
+  e.set_variable(variable("X", 2.0));
+  EXPECT_EQ(e.evaluate(), 6.0);
+  EXPECT_EQ(e.code, infix_reader::ok);
+  EXPECT_EQ(number_of(e, "x"), 2.0);
+  EXPECT_EQ(e.evaluation->temporaries.size(), 2u);
+}
+
+TEST(expression_test, translation_error_gives_its_code_and_no_evaluator) {
+  struct row {
+    const char* text;
+    int code;
+  };
+  const row rows[] = {
+      {"2e", infix_reader::parsing_error},      {"(2+3", infix_reader::parenthesis_error},
+      {"x+(", infix_reader::parenthesis_error}, {"2--3", infix_reader::operator_error},
+      {"2#3", infix_reader::syntax_error},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    expression e(r.text);
+    EXPECT_EQ(e.code, r.code);
+    EXPECT_EQ(e.evaluation, nullptr);
+    e.set_variable(variable("x", 5.0));
+    EXPECT_EQ(e.evaluate(), 0.0);
+    EXPECT_EQ(e.code, r.code);
+  }
+}
+
+TEST(expression_test, failed_evaluation_leaves_minus_one_in_code) {
+  const char* const texts[] = {"2*", "+", "   ", "2*-3"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    expression e(text);
+    ASSERT_EQ(e.code, infix_reader::ok);
+    EXPECT_EQ(e.evaluate(), 0.0);
+    EXPECT_EQ(e.code, evaluator::evaluation_error);
+  }
+}
+
+// Once an evaluation has failed, neither a new value nor a sequence that would now succeed
+// makes the expression evaluate again.
+TEST(expression_test, failure_is_final_until_teardown) {
+  symbol two(2.0);  // outlives the expression, which only borrows it
+  expression e("x*");
+  ASSERT_EQ(e.code, infix_reader::ok);
+  EXPECT_EQ(e.evaluate(), 0.0);
+  ASSERT_EQ(e.code, evaluator::evaluation_error);
+
+  e.set_variable(variable("x", 5.0));
+  EXPECT_EQ(number_of(e, "x"), 0.0);
+
+  auto& postfix = e.translation->postfix;
+  postfix.insert(postfix.begin() + 1, &two);
+  ASSERT_EQ(testing::render(postfix), "x 2 *");
+  EXPECT_EQ(e.evaluate(), 0.0);
+  EXPECT_EQ(e.code, evaluator::evaluation_error);
+  EXPECT_TRUE(e.evaluation->temporaries.empty());
+}
+
+TEST(expression_test, infinite_and_nan_results_keep_code_zero) {
+  expression overflow("1/0");
+  EXPECT_EQ(overflow.evaluate(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(overflow.code, infix_reader::ok);
+  expression invalid("sqrt(0-1)");
+  EXPECT_TRUE(std::isnan(invalid.evaluate()));
+  EXPECT_EQ(invalid.code, infix_reader::ok);
+}
+
+// A name the line does not hold must not end up in the registry: the copy would refer to the
+// caller's temporary, gone once the call returns.
+TEST(expression_test, set_variable_ignores_a_name_the_line_does_not_hold) {
+  expression e("x+1");
+  e.set_variable(variable("y", 5.0));
+  EXPECT_EQ(e.registry().size(), 1u);
+  EXPECT_EQ(e.registry().find("y"), nullptr);
+  EXPECT_EQ(e.evaluate(), 1.0);
+}
+
+TEST(expression_test, shared_registry_outlives_the_expression) {
+  variable_registry shared;
+  {
+    expression first("x*2", &shared);
+    first.set_variable(variable("x", 4.0));
+    EXPECT_EQ(first.evaluate(), 8.0);
+  }
+  ASSERT_NE(shared.find("x"), nullptr);
+  EXPECT_EQ(shared.find("x")->get_value(), 4.0);
+  expression second("X+1", &shared);
+  EXPECT_EQ(second.evaluate(), 5.0);
+  EXPECT_EQ(shared.size(), 1u);
+}
+
+}  // namespace
+}  // namespace calcola

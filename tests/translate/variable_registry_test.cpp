@@ -1,0 +1,120 @@
+#include "translate/variable_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/symbol.h"
+#include "model/variable.h"
+
+namespace calcola {
+namespace {
+
+// Leaves its name in a log when it dies, so that a test sees who destroyed what, and how often.
+class tracked_variable : public variable {
+ public:
+  tracked_variable(std::string_view given_name, double initial, std::vector<std::string>& log)
+      : variable(given_name, initial), deaths(&log) {}
+  tracked_variable(const tracked_variable&) = delete;
+  tracked_variable& operator=(const tracked_variable&) = delete;
+  ~tracked_variable() override { deaths->push_back(get_name()); }
+
+ private:
+  std::vector<std::string>* deaths;
+};
+
+std::string walk(const variable_registry& registry) {
+  std::string names;
+  for (const auto& [key, held] : registry) {
+    EXPECT_EQ(key, held->get_name());
+    if (!names.empty()) names += ' ';
+    names += key;
+  }
+  return names;
+}
+
+TEST(variable_registry_test, find_looks_up_the_lower_case_name_exactly) {
+  variable_registry registry;
+  EXPECT_EQ(registry.find("x"), nullptr);
+
+  auto fresh = std::make_unique<variable>("x", 2.0);
+  variable* const held = fresh.get();
+  ASSERT_EQ(registry.insert(std::move(fresh)), variable_registry::added);
+
+  EXPECT_EQ(registry.find("x"), held);
+  EXPECT_EQ(registry.find("X"), held);
+  EXPECT_EQ(registry.find("y"), nullptr);
+  EXPECT_EQ(registry.find("xx"), nullptr);
+  EXPECT_EQ(registry.find(""), nullptr);
+}
+
+TEST(variable_registry_test, mixed_case_names_share_one_entry) {
+  variable_registry registry;
+  ASSERT_EQ(registry.insert(std::make_unique<variable>("Rate", 1.0)), variable_registry::added);
+  EXPECT_EQ(registry.insert(std::make_unique<variable>("RATE", 3.0)), variable_registry::merged);
+  EXPECT_EQ(registry.size(), 1U);
+  EXPECT_EQ(walk(registry), "rate");
+  EXPECT_DOUBLE_EQ(registry.find("rAtE")->get_value(), 3.0);
+}
+
+TEST(variable_registry_test, walk_follows_byte_wise_order_of_the_names) {
+  variable_registry registry;
+  for (const char* name : {"b", "a1", "a", "a10", "a2", "B2"}) {
+    ASSERT_EQ(registry.insert(std::make_unique<variable>(name, 0.0)), variable_registry::added)
+        << name;
+  }
+  // Byte-wise, not by the number inside a name: a10 comes before a2.
+  EXPECT_EQ(walk(registry), "a a1 a10 a2 b b2");
+}
+
+TEST(variable_registry_test, insert_of_a_known_name_updates_the_held_variable_in_place) {
+  std::vector<std::string> deaths;
+  variable_registry registry;
+  auto first = std::make_unique<variable>("x", 2.0);
+  variable* const held = first.get();
+  ASSERT_EQ(registry.insert(std::move(first)), variable_registry::added);
+  const symbol occurrence(*held);
+
+  auto update = std::make_unique<tracked_variable>("x", 5.0, deaths);
+  update->assigned = false;
+  EXPECT_EQ(registry.insert(std::move(update)), variable_registry::merged);
+
+  EXPECT_EQ(registry.size(), 1U);
+  EXPECT_EQ(registry.find("x"), held);
+  EXPECT_DOUBLE_EQ(held->get_value(), 5.0);
+  EXPECT_FALSE(held->assigned);
+  EXPECT_EQ(held->get_name(), "x");
+  EXPECT_TRUE(held->is_own_holder());
+  // Every symbol over the held variable sees the new number.
+  EXPECT_DOUBLE_EQ(occurrence.get_value(), 5.0);
+  EXPECT_EQ(deaths, std::vector<std::string>{"x"});
+}
+
+TEST(variable_registry_test, insert_of_a_copy_merges_its_holders_number) {
+  // A value set by name arrives as a copy of a variable, which reports its holder's number.
+  variable_registry registry;
+  ASSERT_EQ(registry.insert(std::make_unique<variable>("n", 1.0)), variable_registry::added);
+  const variable source("n", 8.0);
+  EXPECT_EQ(registry.insert(std::make_unique<variable>(source)), variable_registry::merged);
+  EXPECT_DOUBLE_EQ(registry.find("n")->get_value(), 8.0);
+  EXPECT_TRUE(registry.find("n")->is_own_holder());
+}
+
+TEST(variable_registry_test, teardown_destroys_every_variable_once_in_name_order) {
+  std::vector<std::string> deaths;
+  {
+    variable_registry registry;
+    for (const char* name : {"c", "a", "d", "b", "e"}) {
+      ASSERT_EQ(registry.insert(std::make_unique<tracked_variable>(name, 0.0, deaths)),
+                variable_registry::added);
+    }
+    EXPECT_TRUE(deaths.empty());
+  }
+  EXPECT_EQ(deaths, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+}  // namespace
+}  // namespace calcola
