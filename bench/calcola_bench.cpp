@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/main_loop.h"
 #include "evaluate/expression.h"
@@ -53,9 +54,10 @@ void bm_first_generated(benchmark::State& state) {
 // A new value and evaluation again, as the (y/n) cycle costs.
 void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
   std::optional<expression> e(std::in_place, text);
-  double number = 0.0;
+  // Two values in turn: growing ones would soon overflow exp() and time its error path instead.
+  double number = 0.5;
   for (auto _ : state) {
-    number += 0.25;
+    number = 1.25 - number;
     set_all(*e, number);
     benchmark::DoNotOptimize(e->evaluate());
     // Each evaluation keeps its results until the line ends: start a fresh line now and then
@@ -69,7 +71,35 @@ void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
   report_per_token(state, tokens);
 }
 
+// Evaluation alone, the variables' numbers changed in place between runs: the part of a
+// cycle that compares with a compiled evaluator such as muparser's.
+void evaluate_only(benchmark::State& state, const char* text, std::size_t tokens) {
+  std::optional<expression> e(std::in_place, text);
+  std::vector<variable*> held;
+  for (const auto& entry : e->registry()) held.push_back(entry.second.get());
+  double number = 0.5;
+  for (auto _ : state) {
+    number = 1.25 - number;
+    for (variable* v : held) v->set_value(number);
+    benchmark::DoNotOptimize(e->evaluate());
+    if (e->evaluation->temporaries.size() > 1'000'000) {
+      state.PauseTiming();
+      e.emplace(text);
+      held.clear();
+      for (const auto& entry : e->registry()) held.push_back(entry.second.get());
+      state.ResumeTiming();
+    }
+  }
+  report_per_token(state, tokens);
+}
+
 void bm_again_short(benchmark::State& state) { reevaluate(state, short_expression, short_tokens); }
+void bm_evaluate_short(benchmark::State& state) {
+  evaluate_only(state, short_expression, short_tokens);
+}
+void bm_evaluate_long(benchmark::State& state) {
+  evaluate_only(state, long_expression, long_tokens);
+}
 void bm_again_long(benchmark::State& state) { reevaluate(state, long_expression, long_tokens); }
 
 void bm_session(benchmark::State& state) {
@@ -88,6 +118,8 @@ BENCHMARK(bm_first_long);
 BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_again_short);
 BENCHMARK(bm_again_long);
+BENCHMARK(bm_evaluate_short);
+BENCHMARK(bm_evaluate_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,7 +40,7 @@ void again(benchmark::State& state, const char* text, const char* names[], int c
   v.define(p, names, count);
   p.SetExpr(text);
   for (auto _ : state) {
-    for (double& x : v.values) x += 0.25;
+    for (double& x : v.values) x = 1.25 - x;
     benchmark::DoNotOptimize(p.Eval());
   }
   state.counters["per_token"] = benchmark::Counter(

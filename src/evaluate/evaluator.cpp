@@ -2,8 +2,8 @@
 
 namespace calcola {
 
-evaluator::evaluator(translator& translation)
-    : source(&translation), registry(translation.registry) {}
+evaluator::evaluator(translator& translation, std::pmr::memory_resource* memory)
+    : source(&translation), registry(translation.registry), operands(memory), temporaries(memory) {}
 
 double evaluator::evaluate() {
   operands.clear();

@@ -1,7 +1,8 @@
 // Computes the number of a postfix sequence on an operand stack.
 #pragma once
 
-#include <deque>
+#include <memory_resource>
+#include <vector>
 
 #include "model/operation.h"
 #include "model/symbol.h"
@@ -18,8 +19,10 @@ class evaluator {
   // one operand left at the end.
   static constexpr int evaluation_error = -1;
 
-  // Over a translator whose status is 0.
-  explicit evaluator(translator& source);
+  // Over a translator whose status is 0. The results are made in `memory`, which must outlive
+  // the evaluator.
+  explicit evaluator(translator& source,
+                     std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   evaluator(const evaluator&) = delete;
   evaluator& operator=(const evaluator&) = delete;
 
@@ -27,10 +30,12 @@ class evaluator {
   double evaluate();
   void apply(const operation& op);
 
-  translator* source;            // borrowed
-  variable_registry* registry;   // borrowed: the translator's
-  std::deque<symbol*> operands;  // borrowed: symbols of the postfix sequence or temporaries
-  symbol_store temporaries;      // owns every result symbol, until teardown
+  translator* source;           // borrowed
+  variable_registry* registry;  // borrowed: the translator's
+  // Borrowed: symbols of the postfix sequence or temporaries. Used as a stack, only its top is
+  // touched.
+  std::pmr::vector<symbol*> operands;
+  symbol_store temporaries;  // owns every result symbol, until teardown
   int error = ok;
 };
 

@@ -3,12 +3,12 @@
 namespace calcola {
 
 expression::expression(const char* text, variable_registry* shared_registry)
-    : translation(std::make_unique<translator>(text, shared_registry)) {
+    : translation(std::make_unique<translator>(text, shared_registry, memory.resource())) {
   if (translation->status != infix_reader::ok) {
     code = translation->status;
     return;
   }
-  evaluation = std::make_unique<evaluator>(*translation);
+  evaluation = std::make_unique<evaluator>(*translation, memory.resource());
   code = evaluation->error;
 }
 
@@ -23,8 +23,11 @@ void expression::set_variable(const variable& v) {
   if (code != infix_reader::ok || evaluation == nullptr) return;
   // Only a name the line holds: a new entry would be a copy whose holder is the caller's
   // temporary, gone as soon as the call returns.
-  if (evaluation->registry->find(v.get_name()) == nullptr) return;
-  (void)evaluation->registry->insert(std::make_unique<variable>(v));
+  variable* held = evaluation->registry->find(v.name_view());
+  if (held == nullptr) return;
+  // The registry's merge of a copy of v, without making the copy: the held variable takes the
+  // number of v's holder, and every symbol that refers to it sees that number.
+  *held = v;
 }
 
 }  // namespace calcola

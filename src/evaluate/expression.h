@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "evaluate/evaluator.h"
+#include "model/line_memory.h"
 #include "model/variable.h"
 #include "translate/translator.h"
 #include "translate/variable_registry.h"
@@ -25,6 +26,11 @@ class expression {
 
   const variable_registry& registry() const { return *translation->registry; }
 
+ private:
+  // The line's symbols, texts and sequences; declared first so that it is released last.
+  line_memory memory;
+
+ public:
   int code = infix_reader::ok;
   std::unique_ptr<translator> translation;
   // Declared after the translation so that it is destroyed first: it points into it.

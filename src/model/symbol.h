@@ -9,7 +9,8 @@
 
 namespace calcola {
 
-class symbol {
+// Final: nothing derives from it, so calls through a symbol pointer need no dispatch.
+class symbol final {
  public:
   static constexpr int kind_operation = 1;
   static constexpr int kind_constant = 2;
@@ -21,16 +22,20 @@ class symbol {
   explicit symbol(double number) : kind(kind_constant), constant(number) { target.val = &constant; }
   // Kind 4 over a registered variable, which is its own holder and belongs to the registry.
   explicit symbol(variable& registered) : kind(kind_variable) { target.val = &registered; }
-  // Kind 4 over a copy, which the symbol owns and destroys.
-  explicit symbol(std::unique_ptr<variable> copy)
-      : kind(kind_variable), owned_copy(std::move(copy)) {
-    target.val = owned_copy.get();
+  // Kind 4 over a copy, which the symbol owns and destroys. The ownership is told apart by the
+  // variable itself (a copy is not its own holder), so no symbol pays a field for it.
+  explicit symbol(std::unique_ptr<variable> copy) : kind(kind_variable) {
+    target.val = copy.release();
   }
 
   // Targets are referred to by address: a symbol never moves.
   symbol(const symbol&) = delete;
   symbol& operator=(const symbol&) = delete;
-  virtual ~symbol() = default;
+  virtual ~symbol() {
+    if (kind != kind_variable) return;
+    auto* target_variable = static_cast<variable*>(target.val);
+    if (!target_variable->is_own_holder()) std::unique_ptr<variable> owned(target_variable);
+  }
 
   // The number of a constant or the current number of a variable's holder; 0 for an operation.
   virtual double get_value() const {
@@ -53,7 +58,6 @@ class symbol {
     value* val;  // a variable for kind 4
   } target{};
   value constant{0.0};
-  std::unique_ptr<variable> owned_copy;
 };
 
 }  // namespace calcola

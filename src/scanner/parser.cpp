@@ -6,7 +6,8 @@ namespace calcola {
 
 parser::parser(const char* text) : parser(std::string_view(text, std::strlen(text))) {}
 
-parser::parser(std::string_view text) : buffer(text.substr(0, text.find('\0'))) {
+parser::parser(std::string_view text, std::pmr::memory_resource* memory)
+    : buffer(text.substr(0, text.find('\0')), memory) {
   length = buffer.size();
   start();
 }

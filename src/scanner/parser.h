@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,9 @@ class parser {
 
   // Reads up to the first zero byte of `text`; the cursor lands on the first non-white character.
   explicit parser(const char* text);
-  explicit parser(std::string_view text);
+  // The copy is made in `memory`, the line's arena when an infix reader builds the parser.
+  explicit parser(std::string_view text,
+                  std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   virtual ~parser() = default;
   parser(const parser&) = delete;
   parser& operator=(const parser&) = delete;
@@ -81,7 +84,7 @@ class parser {
   void take_sign_into(std::string& out);
 
   // Owned copy, zero-terminated; the text ends at its first zero byte.
-  std::string buffer;
+  std::pmr::string buffer;
   // Size types: any line the machine can hold is scanned without overflow.
   std::size_t position = 0;
   std::size_t length = 0;

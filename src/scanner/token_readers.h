@@ -10,7 +10,7 @@
 namespace calcola {
 
 // The owning sequence a line is read into: symbols never move once appended.
-using symbol_store = std::deque<symbol>;
+using symbol_store = std::pmr::deque<symbol>;
 
 // '.' or ',': the decimal point that atof accepts in the current locale.
 char probe_decimal_separator();

@@ -12,10 +12,13 @@ struct infix_reader::reading_state {
   const operation* previous = nullptr;  // the operator of the step before; none after an operand
 };
 
-infix_reader::infix_reader(const char* source, variable_registry* shared_registry)
-    : text(source, std::strlen(source)), decimal_separator(probe_decimal_separator()) {
+infix_reader::infix_reader(const char* source, variable_registry* shared_registry,
+                           std::pmr::memory_resource* memory)
+    : text(source, std::strlen(source), memory),
+      decimal_separator(probe_decimal_separator()),
+      infix(memory) {
   std::replace(text.begin(), text.end(), ',', '.');
-  scanner = std::make_unique<parser>(std::string_view(text));
+  scanner = std::make_unique<parser>(std::string_view(text), memory);
   if (shared_registry == nullptr) owned_registry = std::make_unique<variable_registry>();
   registry = shared_registry != nullptr ? shared_registry : owned_registry.get();
   scanner->skip_white();

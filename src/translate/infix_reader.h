@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 
 #include "model/operation.h"
@@ -25,8 +26,10 @@ class infix_reader {
   static constexpr int syntax_error = -16;
 
   // Reads the whole text, up to its first zero byte. Without a shared registry the reader makes
-  // one of its own and destroys it, with its variables, at teardown.
-  infix_reader(const char* text, variable_registry* shared_registry);
+  // one of its own and destroys it, with its variables, at teardown. The text's copies and the
+  // symbols are made in `memory`, which must outlive the reader.
+  infix_reader(const char* text, variable_registry* shared_registry,
+               std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   infix_reader(const infix_reader&) = delete;
   infix_reader& operator=(const infix_reader&) = delete;
 
@@ -34,7 +37,7 @@ class infix_reader {
   [[nodiscard]] static int check_operator_pair(const operation* current, const operation* previous);
 
   // Declared so that teardown runs: symbols, then the registry, then the scanner.
-  std::string text;  // with every ',' turned into '.'
+  std::pmr::string text;  // with every ',' turned into '.'
   char decimal_separator;
   std::unique_ptr<parser> scanner;
 

@@ -2,8 +2,13 @@
 
 namespace calcola {
 
-translator::translator(const char* text, variable_registry* shared_registry)
-    : registry(nullptr), reader(text, shared_registry), status(infix_reader::ok) {
+translator::translator(const char* text, variable_registry* shared_registry,
+                       std::pmr::memory_resource* memory)
+    : postfix(memory),
+      registry(nullptr),
+      operators(memory),
+      reader(text, shared_registry, memory),
+      status(infix_reader::ok) {
   registry = reader.registry;
   status = reader.status != infix_reader::ok ? reader.status : to_postfix();
 }

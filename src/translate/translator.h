@@ -1,7 +1,7 @@
 // Turns one expression text into its postfix sequence.
 #pragma once
 
-#include <deque>
+#include <memory_resource>
 #include <vector>
 
 #include "model/symbol.h"
@@ -12,7 +12,9 @@ namespace calcola {
 
 class translator {
  public:
-  translator(const char* text, variable_registry* shared_registry);
+  // Everything the line needs is made in `memory`, which must outlive the translator.
+  translator(const char* text, variable_registry* shared_registry,
+             std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   translator(const translator&) = delete;
   translator& operator=(const translator&) = delete;
 
@@ -20,9 +22,10 @@ class translator {
   int to_postfix();
 
   // Borrowed: every symbol is owned by reader.infix.
-  std::vector<symbol*> postfix;
+  std::pmr::vector<symbol*> postfix;
   variable_registry* registry;
-  std::deque<symbol*> operators;  // borrowed; empty before and after the conversion
+  // Borrowed; empty before and after the conversion. Used as a stack, only its top is touched.
+  std::pmr::vector<symbol*> operators;
   infix_reader reader;
   int status;
 

@@ -1,5 +1,7 @@
 #include "translate/variable_registry.h"
 
+#include <algorithm>
+
 #include "model/text.h"
 
 namespace calcola {
@@ -9,7 +11,10 @@ variable_registry::~variable_registry() {
 }
 
 variable* variable_registry::find(std::string_view name) const {
-  const auto found = entries.find(to_lower(name));
+  // Most names arrive in lower case already (the dialogue's): look them up without a copy.
+  const bool lower =
+      std::none_of(name.begin(), name.end(), [](char c) { return to_lower(c) != c; });
+  const auto found = lower ? entries.find(name) : entries.find(to_lower(name));
   return found == entries.end() ? nullptr : found->second.get();
 }
 

@@ -26,11 +26,11 @@ std::string join(const Sequence& sequence, Deref deref) {
 
 }  // namespace
 
-std::string render(const std::deque<symbol>& sequence) {
+std::string render(const std::pmr::deque<symbol>& sequence) {
   return join(sequence, [](const symbol& s) -> const symbol& { return s; });
 }
 
-std::string render(const std::vector<symbol*>& sequence) {
+std::string render(const std::pmr::vector<symbol*>& sequence) {
   return join(sequence, [](const symbol* s) -> const symbol& { return *s; });
 }
 

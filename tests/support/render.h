@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace calcola::testing {
 
 std::string render(const symbol& s);
-std::string render(const std::deque<symbol>& sequence);
-std::string render(const std::vector<symbol*>& sequence);
+std::string render(const std::pmr::deque<symbol>& sequence);
+std::string render(const std::pmr::vector<symbol*>& sequence);
 
 }  // namespace calcola::testing
