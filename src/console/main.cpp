@@ -1,7 +1,11 @@
 // calcola: reads expressions on standard input, prints their values on standard output.
-#include <iostream>
+#include <unistd.h>
+
+#include <istream>
+#include <ostream>
 
 #include "console/main_loop.h"
+#include "console/standard_streams.h"
 #ifdef CALCOLA_HAVE_LIBEDIT
 #include "console/edit_input.h"
 #endif
@@ -21,10 +25,12 @@ int run(std::istream& in, std::ostream& out) {
 }  // namespace
 
 int main() {
-  std::ios::sync_with_stdio(false);
-  // Every prompt must be on the screen before the program waits for the answer.
-  std::cin.tie(&std::cout);
-  const int status = run(std::cin, std::cout);
-  std::cout.flush();
+  calcola::output_buffer output(STDOUT_FILENO);
+  std::ostream out(&output);
+  // Reading flushes the output first, so every prompt is out before the program waits.
+  calcola::input_buffer input(STDIN_FILENO, out);
+  std::istream in(&input);
+  const int status = run(in, out);
+  out.flush();
   return status;
 }
