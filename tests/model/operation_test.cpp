@@ -1,0 +1,278 @@
+// The operator table and its math functions.
+#include "model/operation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace calcola {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// The table, row by row, with the flags each entry derives.
+struct entry_row {
+  std::string_view name;
+  int priority;
+  int arity;
+  callback_type callback;
+  bool valid;
+  bool opener;
+  bool closer;
+  bool is_function;
+};
+
+constexpr entry_row expected_table[] = {
+    {"^", 4, 2, power, true, false, false, false},
+    {"*", 3, 2, multiply, true, false, false, false},
+    {"/", 3, 2, divide, true, false, false, false},
+    {"+", 2, 2, add, true, false, false, false},
+    {"-", 2, 2, subtract, true, false, false, false},
+    {")", 1, 1, nullptr, true, false, true, false},
+    {"(", 1, 1, nullptr, true, true, false, false},
+    {"ln(", 1, 1, natural_log, true, true, false, true},
+    {"exp(", 1, 1, exponential, true, true, false, true},
+    {"sen(", 1, 1, sine, true, true, false, true},
+    {"cos(", 1, 1, cosine, true, true, false, true},
+    {"tan(", 1, 1, tangent, true, true, false, true},
+    {"arctan(", 1, 1, arctangent, true, true, false, true},
+    {"sqrt(", 1, 1, square_root, true, true, false, true},
+    {"", -1, 1, nullptr, false, false, false, false},
+};
+
+TEST(operation_table_test, has_the_fifteen_entries_of_the_part_in_order) {
+  static_assert(operation_count == 15);
+  ASSERT_EQ(std::size(expected_table), operation_count);
+  EXPECT_EQ(operation_table, operations.data());
+  for (std::size_t i = 0; i < operation_count; ++i) {
+    const entry_row& want = expected_table[i];
+    const operation& got = operation_table[i];
+    SCOPED_TRACE(testing::Message() << "entry " << i << " \"" << want.name << '"');
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.priority, want.priority);
+    EXPECT_EQ(got.arity, want.arity);
+    EXPECT_EQ(got.callback, want.callback);
+    EXPECT_EQ(got.valid, want.valid);
+    EXPECT_EQ(got.opener, want.opener);
+    EXPECT_EQ(got.closer, want.closer);
+    EXPECT_EQ(got.is_function, want.is_function);
+  }
+}
+
+TEST(operation_table_test, a_walk_stops_at_the_sentinel_after_fourteen_entries) {
+  int walked = 0;
+  const operation* op = operation_table;
+  for (; op->valid; ++op) ++walked;
+  EXPECT_EQ(walked, 14);
+  EXPECT_EQ(op, &operation_table[14]);
+  EXPECT_TRUE(op->name.empty());
+  EXPECT_EQ(op->priority, -1);
+}
+
+TEST(operation_table_test, the_sentinel_is_the_only_invalid_entry) {
+  for (std::size_t i = 0; i < operation_count; ++i) {
+    SCOPED_TRACE(operation_table[i].name);
+    EXPECT_EQ(operation_table[i].valid, i != operation_count - 1);
+  }
+}
+
+TEST(operation_table_test, no_name_hides_a_later_one_in_a_first_match_walk) {
+  // The infix reader takes the first entry whose name the text shows; an earlier name that is a
+  // prefix of a later one would make the later entry unreachable.
+  for (std::size_t i = 0; operation_table[i].valid; ++i) {
+    for (std::size_t j = i + 1; operation_table[j].valid; ++j) {
+      EXPECT_FALSE(operation_table[j].name.starts_with(operation_table[i].name))
+          << '"' << operation_table[i].name << "\" hides \"" << operation_table[j].name << '"';
+    }
+  }
+}
+
+TEST(operation_table_test, only_operators_and_functions_have_callbacks_and_arity_fits_them) {
+  for (const operation* op = operation_table; op->valid; ++op) {
+    SCOPED_TRACE(op->name);
+    const bool parenthesis = op->name == "(" || op->name == ")";
+    EXPECT_EQ(op->callback == nullptr, parenthesis);
+    EXPECT_LE(op->arity, max_arity);
+    EXPECT_EQ(op->arity == 2, !op->opener && !op->closer);
+  }
+}
+
+TEST(operation_test, flags_follow_from_name_and_priority) {
+  // The construction rule, on names beyond the table's, so that a rule that merely matches the
+  // fifteen entries is caught.
+  struct row {
+    std::string_view name;
+    int priority;
+    bool valid;
+    bool opener;
+    bool closer;
+    bool is_function;
+  };
+  const row rows[] = {
+      {"+", 2, true, false, false, false},
+      {"", 0, true, false, false, false},  // priority zero is valid
+      {"", -1, false, false, false, false},
+      {"x", -5, false, false, false, false},
+      {"(", -1, false, true, false, false},  // validity does not depend on the name
+      {"(", 1, true, true, false, false},
+      {"((", 1, true, true, false, false},
+      {"(x", 1, true, true, false, false},  // begins with '(': an opener, no function
+      {"f(", 1, true, true, false, true},
+      {"log10(", 1, true, true, false, true},
+      {"a(b", 1, true, true, false, true},  // '(' anywhere makes an opener
+      {")(", 1, true, true, false, true},   // an opener is never a closer
+      {")", 1, true, false, true, false},
+      {"))", 1, true, false, true, false},
+      {")x", 1, true, false, true, false},   // begins with ')': a closer
+      {"x)", 1, true, false, false, false},  // ')' elsewhere: nothing
+      {"[", 1, true, false, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << '"' << r.name << "\" priority " << r.priority);
+    const operation op(r.name, r.priority, nullptr, 1);
+    EXPECT_EQ(op.name, r.name);
+    EXPECT_EQ(op.priority, r.priority);
+    EXPECT_EQ(op.arity, 1);
+    EXPECT_EQ(op.valid, r.valid);
+    EXPECT_EQ(op.opener, r.opener);
+    EXPECT_EQ(op.closer, r.closer);
+    EXPECT_EQ(op.is_function, r.is_function);
+  }
+}
+
+TEST(operation_test, construction_keeps_callback_and_arity_in_argument_order) {
+  const operation op("#", 7, subtract, 2);
+  EXPECT_EQ(op.priority, 7);
+  EXPECT_EQ(op.arity, 2);
+  EXPECT_EQ(op.callback, subtract);
+  static constexpr operation at_compile_time("g(", 1, square_root, 1);
+  static_assert(at_compile_time.opener && at_compile_time.is_function && !at_compile_time.closer);
+}
+
+const operation& entry(std::string_view name) {
+  for (const operation* op = operation_table; op->valid; ++op) {
+    if (op->name == name) return *op;
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return operation_table[operation_count - 1];
+}
+
+TEST(operation_callbacks_test, two_operand_callbacks_take_the_right_operand_first) {
+  // Element 0 was on top of the stack: the right operand. Operands are distinct and the
+  // operators asymmetric where they can be, so a swapped or repeated index shows.
+  struct row {
+    std::string_view name;
+    double right;  // a[0]
+    double left;   // a[1]
+    double result;
+  };
+  const row rows[] = {
+      {"^", 3, 2, 8},                           // 2^3, not 3^2
+      {"^", 0.5, 16, 4},                        // 16^0.5
+      {"^", -1, 4, 0.25},                       // 4^-1
+      {"^", 0, 0, 1},                           // pow(0, 0)
+      {"*", 2, 7, 14},                          // neither 4 nor 49
+      {"*", -3, 0.5, -1.5},  {"/", 2, 8, 4},    // 8/2, not 2/8
+      {"/", 4, 1, 0.25},     {"/", 0, 1, inf},  // division by zero gives an infinity
+      {"/", 0, -1, -inf},    {"+", 2, 7, 9},    // neither 4 nor 14
+      {"+", -0.25, 1, 0.75}, {"-", 2, 7, 5},    // 7-2, not 2-7
+      {"-", 7, 2, -5},       {"-", -1, -1, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.left << ' ' << r.name << ' ' << r.right);
+    const operation& op = entry(r.name);
+    ASSERT_EQ(op.arity, 2);
+    ASSERT_NE(op.callback, nullptr);
+    const double operands[2] = {r.right, r.left};
+    EXPECT_DOUBLE_EQ(op.callback(operands), r.result);
+  }
+}
+
+TEST(operation_callbacks_test, invalid_operations_give_a_nan_and_evaluation_goes_on) {
+  struct row {
+    std::string_view name;
+    double right;
+    double left;
+  };
+  const row rows[] = {{"/", 0, 0}, {"^", 0.5, -8}, {"-", inf, inf}, {"*", 0, inf}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.left << ' ' << r.name << ' ' << r.right);
+    const double operands[2] = {r.right, r.left};
+    EXPECT_TRUE(std::isnan(entry(r.name).callback(operands)));
+  }
+}
+
+TEST(operation_callbacks_test, functions_use_their_one_operand) {
+  // A one-element array: reading a second element is caught by the sanitizer build. The
+  // expected numbers are written out, and sin, cos, tan and arctan of 1 all differ, so an
+  // entry wired to the wrong function shows.
+  struct row {
+    std::string_view name;
+    double operand;
+    double result;
+  };
+  const row rows[] = {
+      {"ln(", 1, 0},
+      {"ln(", 2.718281828459045, 1},
+      {"ln(", 0, -inf},
+      {"exp(", 0, 1},
+      {"exp(", 1, 2.718281828459045},
+      {"exp(", -inf, 0},
+      {"sen(", 1, 0.8414709848078965},
+      {"sen(", 1.5707963267948966, 1},
+      {"cos(", 1, 0.5403023058681398},
+      {"cos(", 0, 1},
+      {"tan(", 1, 1.5574077246549023},
+      {"tan(", 0, 0},
+      {"arctan(", 1, 0.7853981633974483},
+      {"arctan(", inf, 1.5707963267948966},
+      {"sqrt(", 4, 2},
+      {"sqrt(", 2, 1.4142135623730951},
+      {"sqrt(", inf, inf},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.name << r.operand << ')');
+    const operation& op = entry(r.name);
+    ASSERT_EQ(op.arity, 1);
+    ASSERT_NE(op.callback, nullptr);
+    const double operands[1] = {r.operand};
+    EXPECT_DOUBLE_EQ(op.callback(operands), r.result);
+  }
+}
+
+TEST(operation_callbacks_test, functions_outside_their_domain_give_a_nan) {
+  struct row {
+    std::string_view name;
+    double operand;
+  };
+  const row rows[] = {{"sqrt(", -1}, {"ln(", -1}, {"sen(", inf}, {"cos(", -inf}, {"tan(", inf}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.name << r.operand << ')');
+    const double operands[1] = {r.operand};
+    EXPECT_TRUE(std::isnan(entry(r.name).callback(operands)));
+  }
+}
+
+TEST(operation_callbacks_test, callbacks_leave_their_operands_alone) {
+  for (const operation* op = operation_table; op->valid; ++op) {
+    if (op->callback == nullptr) continue;
+    SCOPED_TRACE(op->name);
+    double operands[2] = {0.75, 1.5};
+    const double first = op->callback(operands);
+    EXPECT_EQ(operands[0], 0.75);
+    EXPECT_EQ(operands[1], 1.5);
+    EXPECT_EQ(op->callback(operands), first);  // keeps nothing between calls
+  }
+}
+
+TEST(operation_test, only_plus_and_minus_may_be_read_as_a_sign) {
+  for (const operation* op = operation_table; op->valid; ++op) {
+    SCOPED_TRACE(op->name);
+    EXPECT_EQ(is_sign_operation(*op), op->name == "+" || op->name == "-");
+  }
+}
+
+}  // namespace
+}  // namespace calcola
