@@ -18,46 +18,58 @@ class symbol final {
 
   // Kind 1: points to a table entry, which outlives every symbol.
   explicit symbol(const operation& op) : kind(kind_operation) { target.op = &op; }
-  // Kind 2: owns its value; it lives inside the symbol and dies with it.
-  explicit symbol(double number) : kind(kind_constant), constant(number) { target.val = &constant; }
+  // Kind 2: owns its value, which lives inside the symbol and dies with it.
+  explicit symbol(double number) : kind(kind_constant) {
+    std::construct_at(&target.constant, number);
+  }
   // Kind 4 over a registered variable, which is its own holder and belongs to the registry.
-  explicit symbol(variable& registered) : kind(kind_variable) { target.val = &registered; }
+  explicit symbol(variable& registered) : kind(kind_variable) { target.var = &registered; }
   // Kind 4 over a copy, which the symbol owns and destroys. The ownership is told apart by the
   // variable itself (a copy is not its own holder), so no symbol pays a field for it.
   explicit symbol(std::unique_ptr<variable> copy) : kind(kind_variable) {
-    target.val = copy.release();
+    target.var = copy.release();
   }
 
   // Targets are referred to by address: a symbol never moves.
   symbol(const symbol&) = delete;
   symbol& operator=(const symbol&) = delete;
   virtual ~symbol() {
-    if (kind != kind_variable) return;
-    auto* target_variable = static_cast<variable*>(target.val);
-    if (!target_variable->is_own_holder()) std::unique_ptr<variable> owned(target_variable);
+    if (kind == kind_constant) {
+      std::destroy_at(&target.constant);
+    } else if (kind == kind_variable && !target.var->is_own_holder()) {
+      std::unique_ptr<variable> owned(target.var);
+    }
   }
 
   // The number of a constant or the current number of a variable's holder; 0 for an operation.
-  virtual double get_value() const {
-    return kind == kind_operation ? 0.0 : target.val->get_value();
+  virtual double get_value() const { return kind == kind_operation ? 0.0 : operand_value(); }
+  // Only for kinds 2 and 4: skips the operation test on the evaluator's hot path.
+  virtual double operand_value() const {
+    return kind == kind_constant ? target.constant.get_value() : target.var->get_value();
   }
-  // Only for kinds 2 and 4: skips the kind test on the evaluator's hot path.
-  virtual double operand_value() const { return target.val->get_value(); }
 
   const operation* get_operation() const { return kind == kind_operation ? target.op : nullptr; }
-  const value* get_target_value() const { return kind == kind_operation ? nullptr : target.val; }
-  const variable* get_variable() const {
-    return kind == kind_variable ? static_cast<const variable*>(target.val) : nullptr;
+  const value* get_target_value() const {
+    if (kind == kind_operation) return nullptr;
+    return kind == kind_constant ? &target.constant : target.var;
   }
+  const variable* get_variable() const { return kind == kind_variable ? target.var : nullptr; }
 
   const int kind;
 
  private:
-  union {
+  // One of three, told apart by `kind`. A constant is held in place rather than pointed to: a
+  // line holds millions of symbols, and every byte of each is memory the line must touch.
+  union target_storage {
+    target_storage() {}
+    ~target_storage() {}
+    target_storage(const target_storage&) = delete;
+    target_storage& operator=(const target_storage&) = delete;
+
     const operation* op;
-    value* val;  // a variable for kind 4
-  } target{};
-  value constant{0.0};
+    value constant;
+    variable* var;
+  } target;
 };
 
 }  // namespace calcola
