@@ -9,8 +9,9 @@ namespace calcola {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
-// Below this a block is not worth a mapping of its own.
-constexpr std::size_t large_block = std::size_t{1} << 20;
+// From this size on a block gets a mapping of its own: one huge page costs less to fault in
+// than the sixteen small ones of a 64 KiB block.
+constexpr std::size_t large_block = std::size_t{64} << 10;
 
 constexpr std::size_t round_up(std::size_t bytes) {
   return (bytes + huge_page - 1) / huge_page * huge_page;
