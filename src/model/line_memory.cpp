@@ -32,7 +32,7 @@ class large_pages final : public std::pmr::memory_resource {
 
   void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override {
     if (bytes < large_block || alignment > huge_page) {
-      ::operator delete(block, bytes, std::align_val_t(alignment));
+      ::operator delete(block, std::align_val_t(alignment));
       return;
     }
     (void)munmap(block, round_up(bytes));

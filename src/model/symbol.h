@@ -35,7 +35,8 @@ class symbol final {
   symbol& operator=(const symbol&) = delete;
   virtual ~symbol() {
     if (kind == kind_constant) {
-      std::destroy_at(&target.constant);
+      // Exactly a value lives there, so the call need not, and must not, dispatch.
+      target.constant.value::~value();
     } else if (kind == kind_variable && !target.var->is_own_holder()) {
       std::unique_ptr<variable> owned(target.var);
     }
