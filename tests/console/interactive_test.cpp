@@ -15,8 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/helpers.h"
+
 namespace calcola {
 namespace {
+
+using testing::ignore_broken_pipes;
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -128,18 +132,6 @@ class session {
   int input = -1;
   int output = -1;
   bool at_end = false;
-};
-
-// A write to a program that has already ended must fail the test, not kill it.
-class ignore_broken_pipes {
- public:
-  ignore_broken_pipes() : previous(signal(SIGPIPE, SIG_IGN)) {}
-  ignore_broken_pipes(const ignore_broken_pipes&) = delete;
-  ignore_broken_pipes& operator=(const ignore_broken_pipes&) = delete;
-  ~ignore_broken_pipes() { signal(SIGPIPE, previous); }
-
- private:
-  sighandler_t previous;
 };
 
 TEST(interactive_test, every_prompt_is_shown_before_the_program_waits_for_its_answer) {

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "console/main_loop.h"
+#include "support/helpers.h"
 
 namespace calcola {
 namespace {
+
+using testing::repeated;
 
 // The program's texts, written out here so that a changed text shows up as a failure.
 const std::string banner =
@@ -80,16 +83,6 @@ std::string shown(std::string_view text) {
     }
   }
   return visible;
-}
-
-// By doubling: a few dozen appends for millions of pieces, also in a sanitized debug build.
-std::string repeated(std::string_view piece, std::size_t times) {
-  const std::size_t size = piece.size() * times;
-  std::string text;
-  text.reserve(size);
-  if (size > 0) text.append(piece);
-  while (text.size() < size) text.append(text, 0, std::min(text.size(), size - text.size()));
-  return text;
 }
 
 // One expression line alone in a session, and what the program prints after its prompt.

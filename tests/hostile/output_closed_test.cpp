@@ -15,8 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/helpers.h"
+
 namespace calcola {
 namespace {
+
+using testing::ignore_broken_pipes;
+using testing::repeated;
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -24,16 +29,6 @@ using std::chrono::steady_clock;
 constexpr milliseconds time_to_end{10'000};
 
 const std::string expression_prompt = "INVIO per terminare\n";
-
-// By doubling: a few dozen appends for millions of pieces, also in a sanitized debug build.
-std::string repeated(std::string_view piece, std::size_t times) {
-  const std::size_t size = piece.size() * times;
-  std::string text;
-  text.reserve(size);
-  if (size > 0) text.append(piece);
-  while (text.size() < size) text.append(text, 0, std::min(text.size(), size - text.size()));
-  return text;
-}
 
 struct closed_case {
   const char* what;
@@ -48,18 +43,6 @@ struct ending {
   bool ended = false;
   int status = 0;  // as waitpid gives it
   std::string printed;
-};
-
-// Writing to a program that has closed its input must not kill the test.
-class ignore_broken_pipes {
- public:
-  ignore_broken_pipes() : previous(signal(SIGPIPE, SIG_IGN)) {}
-  ignore_broken_pipes(const ignore_broken_pipes&) = delete;
-  ignore_broken_pipes& operator=(const ignore_broken_pipes&) = delete;
-  ~ignore_broken_pipes() { signal(SIGPIPE, previous); }
-
- private:
-  sighandler_t previous;
 };
 
 // Starts the program, closes its output as `c` says, and feeds it until it ends or the time is

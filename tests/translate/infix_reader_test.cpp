@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "model/operation.h"
+#include "support/helpers.h"
 #include "support/render.h"
 #include "translate/variable_registry.h"
 
 namespace calcola {
 namespace {
+
+using testing::tracked_variable;
 
 using testing::render;
 
@@ -37,19 +40,6 @@ void expect_readings(std::span<const reading_row> rows) {
     EXPECT_EQ(reader.status, row.status);
   }
 }
-
-// Leaves its name in a log when it dies, so that a reader that destroyed it would be seen.
-class tracked_variable : public variable {
- public:
-  tracked_variable(std::string_view given_name, double initial, std::vector<std::string>& log)
-      : variable(given_name, initial), deaths(&log) {}
-  tracked_variable(const tracked_variable&) = delete;
-  tracked_variable& operator=(const tracked_variable&) = delete;
-  ~tracked_variable() override { deaths->push_back(get_name()); }
-
- private:
-  std::vector<std::string>* deaths;
-};
 
 std::string walk(const variable_registry& registry) {
   std::string names;

@@ -9,22 +9,12 @@
 
 #include "model/symbol.h"
 #include "model/variable.h"
+#include "support/helpers.h"
 
 namespace calcola {
 namespace {
 
-// Leaves its name in a log when it dies, so that a test sees who destroyed what, and how often.
-class tracked_variable : public variable {
- public:
-  tracked_variable(std::string_view given_name, double initial, std::vector<std::string>& log)
-      : variable(given_name, initial), deaths(&log) {}
-  tracked_variable(const tracked_variable&) = delete;
-  tracked_variable& operator=(const tracked_variable&) = delete;
-  ~tracked_variable() override { deaths->push_back(get_name()); }
-
- private:
-  std::vector<std::string>* deaths;
-};
+using testing::tracked_variable;
 
 std::string walk(const variable_registry& registry) {
   std::string names;
