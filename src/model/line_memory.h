@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <vector>
 
 namespace calcola {
 
@@ -13,18 +14,34 @@ namespace calcola {
 std::pmr::memory_resource* large_page_resource();
 
 // A monotonic arena: a short line lives in the inline buffer and costs no allocation at all;
-// a long one grows in blocks that double in size.
-class line_memory {
+// a longer one takes a 2 MiB block (kept and reused from line to line by the large-page
+// resource), then blocks that double in size. Nothing is released before the line ends.
+class line_memory final : public std::pmr::memory_resource {
  public:
-  line_memory() : arena(initial.data(), initial.size(), large_page_resource()) {}
+  line_memory() = default;
   line_memory(const line_memory&) = delete;
   line_memory& operator=(const line_memory&) = delete;
+  ~line_memory() override;
 
-  std::pmr::memory_resource* resource() { return &arena; }
+  std::pmr::memory_resource* resource() { return this; }
 
  private:
+  struct block {
+    void* start;
+    std::size_t size;
+  };
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
   alignas(std::max_align_t) std::array<std::byte, 8192> initial;
-  std::pmr::monotonic_buffer_resource arena;
+  void* next = initial.data();
+  std::size_t left = initial.size();
+  std::size_t next_size = std::size_t{2} << 20;
+  std::vector<block> blocks;
 };
 
 }  // namespace calcola
