@@ -7,7 +7,8 @@ namespace calcola {
 bool stream_input::read_line(std::string_view prompt, std::string& line) {
   out << prompt;
   line.clear();
-  return static_cast<bool>(std::getline(in, line));
+  std::getline(in, line);
+  return in.good();
 }
 
 bool stream_input::read_answer(std::string_view prompt, char& answer) {

@@ -13,8 +13,8 @@ class line_input {
   virtual ~line_input() = default;
 
   // Shows `prompt`, a text that ends without a line break and stands before the answer, then
-  // reads one line without its line break. At the end of input `line` holds what was read
-  // before the end, possibly nothing, and the result is false.
+  // reads one line without its line break. False when the input ended before a line break:
+  // `line` then holds what was read before the end, possibly nothing.
   virtual bool read_line(std::string_view prompt, std::string& line) = 0;
 
   // Shows `prompt`, then takes the first character that is not white space, on this line or a
