@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "console/main_loop.h"
-#include "console/standard_streams.h"
+#include "platform/standard_streams.h"
 #ifdef CALCOLA_HAVE_LIBEDIT
 #include "console/edit_input.h"
 #endif

@@ -6,7 +6,7 @@
 
 #include "model/operation.h"
 #include "model/symbol.h"
-#include "scanner/token_readers.h"
+#include "model/symbol_store.h"
 #include "translate/translator.h"
 #include "translate/variable_registry.h"
 

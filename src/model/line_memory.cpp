@@ -1,87 +1,12 @@
 #include "model/line_memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
+
+#include "platform/page_memory.h"
 
 namespace calcola {
-
-namespace {
-
-constexpr std::size_t huge_page = std::size_t{2} << 20;
-// From this size on a block gets a mapping of its own: one huge page costs less to fault in
-// than the sixteen small ones of a 64 KiB block.
-constexpr std::size_t large_block = std::size_t{64} << 10;
-
-constexpr std::size_t round_up(std::size_t bytes) {
-  return (bytes + huge_page - 1) / huge_page * huge_page;
-}
-
-// Released mappings are kept, up to a bound, for the next line: they are faulted in already,
-// and faulting memory in costs more than using it. Single-threaded, like the whole program.
-class large_pages final : public std::pmr::memory_resource {
- public:
-  large_pages() = default;
-  large_pages(const large_pages&) = delete;
-  large_pages& operator=(const large_pages&) = delete;
-  ~large_pages() override {
-    for (const mapping& m : kept) (void)munmap(m.block, m.size);
-  }
-
- private:
-  struct mapping {
-    void* block;
-    std::size_t size;
-  };
-  static constexpr std::size_t keep_limit = std::size_t{64} << 20;
-
-  static bool small(std::size_t bytes, std::size_t alignment) {
-    return bytes < large_block || alignment > huge_page;
-  }
-
-  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-    if (small(bytes, alignment)) return ::operator new(bytes, std::align_val_t(alignment));
-    const std::size_t size = round_up(bytes);
-    for (auto m = kept.begin(); m != kept.end(); ++m) {
-      if (m->size != size) continue;
-      void* block = m->block;
-      kept_bytes -= size;
-      kept.erase(m);
-      return block;
-    }
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    // Only a hint: where huge pages are off, the block works the same with small ones.
-    (void)madvise(block, size, MADV_HUGEPAGE);
-    return block;
-  }
-
-  void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override {
-    if (small(bytes, alignment)) {
-      ::operator delete(block, std::align_val_t(alignment));
-      return;
-    }
-    const std::size_t size = round_up(bytes);
-    if (kept_bytes + size <= keep_limit) {
-      kept.push_back({block, size});
-      kept_bytes += size;
-      return;
-    }
-    (void)munmap(block, size);
-  }
-
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-    return this == &other;
-  }
-
-  std::vector<mapping> kept;
-  std::size_t kept_bytes = 0;
-};
-
-}  // namespace
 
 line_memory::~line_memory() {
   for (const block& b : blocks) large_page_resource()->deallocate(b.start, b.size);
@@ -101,11 +26,6 @@ void* line_memory::do_allocate(std::size_t bytes, std::size_t alignment) {
   next = static_cast<std::byte*>(next) + bytes;
   left -= bytes;
   return taken;
-}
-
-std::pmr::memory_resource* large_page_resource() {
-  static large_pages resource;
-  return &resource;
 }
 
 }  // namespace calcola

@@ -8,11 +8,6 @@
 
 namespace calcola {
 
-// Large blocks come from huge pages where the system offers them: on a long line, touching
-// fresh memory 4 KiB at a time costs more than all the rest of the work. Small blocks come
-// from the ordinary heap. Stateless; one instance serves the whole program.
-std::pmr::memory_resource* large_page_resource();
-
 // A monotonic arena: a short line lives in the inline buffer and costs no allocation at all;
 // a longer one takes a 2 MiB block (kept and reused from line to line by the large-page
 // resource), then blocks that double in size. Nothing is released before the line ends.

@@ -1,16 +1,12 @@
 // Number literals as constant symbols, and the decimal point the C conversion expects.
 #pragma once
 
-#include <deque>
 #include <string>
 
-#include "model/symbol.h"
+#include "model/symbol_store.h"
 #include "scanner/parser.h"
 
 namespace calcola {
-
-// The owning sequence a line is read into: symbols never move once appended.
-using symbol_store = std::pmr::deque<symbol>;
 
 // '.' or ',': the decimal point that atof accepts in the current locale.
 char probe_decimal_separator();

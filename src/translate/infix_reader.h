@@ -7,6 +7,7 @@
 
 #include "model/operation.h"
 #include "model/symbol.h"
+#include "model/symbol_store.h"
 #include "scanner/parser.h"
 #include "scanner/token_readers.h"
 #include "translate/variable_registry.h"

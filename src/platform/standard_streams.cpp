@@ -1,4 +1,4 @@
-#include "console/standard_streams.h"
+#include "platform/standard_streams.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,13 @@
+// Memory straight from the system's page mapper, for the blocks of the line arenas.
+#pragma once
+
+#include <memory_resource>
+
+namespace calcola {
+
+// Large blocks come from huge pages where the system offers them: on a long line, touching
+// fresh memory 4 KiB at a time costs more than all the rest of the work. Small blocks come
+// from the ordinary heap. Stateless; one instance serves the whole program.
+std::pmr::memory_resource* large_page_resource();
+
+}  // namespace calcola
