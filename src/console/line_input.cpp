@@ -4,11 +4,11 @@
 
 namespace calcola {
 
-bool stream_input::read_line(std::string_view prompt, std::string& line) {
+bool stream_input::read_line(std::string_view prompt, line_kind /*kind*/, std::string& line) {
   out << prompt;
   line.clear();
-  std::getline(in, line);
-  return in.good();
+  // getline fails only when it takes nothing at all, not even a line break.
+  return !std::getline(in, line).fail();
 }
 
 bool stream_input::read_answer(std::string_view prompt, char& answer) {

@@ -8,18 +8,24 @@
 
 namespace calcola {
 
+// What a line answers: an expression, which a line editor keeps for recall and completes
+// function names in, or the value of a variable, which it does not.
+enum class line_kind { expression, value };
+
 class line_input {
  public:
   virtual ~line_input() = default;
 
-  // Shows `prompt`, a text that ends without a line break and stands before the answer, then
-  // reads one line without its line break. False when the input ended before a line break:
-  // `line` then holds what was read before the end, possibly nothing.
-  virtual bool read_line(std::string_view prompt, std::string& line) = 0;
+  // Shows `prompt` (whatever stands before the answer: whole lines, or a text that ends
+  // without a line break), then reads one line without its line break. False when the input
+  // had ended before anything could be read: `line` is then empty. A last line that the end
+  // of input cuts short is still a line.
+  [[nodiscard]] virtual bool read_line(std::string_view prompt, line_kind kind,
+                                       std::string& line) = 0;
 
   // Shows `prompt`, then takes the first character that is not white space, on this line or a
   // later one, and discards the rest of its line. False at the end of input.
-  virtual bool read_answer(std::string_view prompt, char& answer) = 0;
+  [[nodiscard]] virtual bool read_answer(std::string_view prompt, char& answer) = 0;
 };
 
 // Reads `in` and writes prompts to `out`; whatever is pending on `out` must reach the user
@@ -28,8 +34,8 @@ class stream_input final : public line_input {
  public:
   stream_input(std::istream& input, std::ostream& output) : in(input), out(output) {}
 
-  bool read_line(std::string_view prompt, std::string& line) override;
-  bool read_answer(std::string_view prompt, char& answer) override;
+  [[nodiscard]] bool read_line(std::string_view prompt, line_kind kind, std::string& line) override;
+  [[nodiscard]] bool read_answer(std::string_view prompt, char& answer) override;
 
  private:
   std::istream& in;

@@ -54,9 +54,11 @@ int run_main_loop(line_input& in, std::ostream& out) {
   out << text::banner;
   std::string line;
   for (;;) {
-    out << text::expression_prompt;
-    in.read_line({}, line);
-    if (line.empty()) return status_done;
+    // An empty line ends the session, as the end of input does; a last line that the end of
+    // input cut short is still an expression.
+    if (!in.read_line(text::expression_prompt, line_kind::expression, line) || line.empty()) {
+      return status_done;
+    }
     expression e(line.c_str());
     const bool go_on =
         e.code != infix_reader::ok ? report_error(e.code, out) : run_cycles(e, in, out);

@@ -47,8 +47,10 @@ bool ask_variables(expression& e, bool forced, line_input& in, std::ostream& out
   std::string line;
   for (const std::string& name : names) {
     prompt.assign(name).append(text::value_prompt_suffix);
-    in.read_line(prompt, line);
-    const variable typed(name, value_line_number(line));
+    // After the end of input every value is 0, as an empty line gives.
+    const double number =
+        in.read_line(prompt, line_kind::value, line) ? value_line_number(line) : 0.0;
+    const variable typed(name, number);
     e.set_variable(typed);
   }
   return true;
