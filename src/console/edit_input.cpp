@@ -183,12 +183,14 @@ edit_input::~edit_input() { sigaction(SIGINT, &interrupt_before, nullptr); }
 
 void edit_input::bind_keys() {
   editline_handle* const e = editor.get();
-  el_set(e, EL_ADDFN, "calcola-ignore", "Do nothing", &ignore_key);
-  el_set(e, EL_ADDFN, "calcola-prev-word", "Move to the start of this or the previous word",
-         &previous_word);
-  el_set(e, EL_ADDFN, "calcola-next-word", "Move to the end of this or the next word", &next_word);
-  el_set(e, EL_ADDFN, "calcola-complete", "Complete a function name",
-         &edit_input::complete_function_name);
+  // The wide form keeps the names as given; the narrow one copies them and never frees them.
+  el_wset(e, EL_ADDFN, L"calcola-ignore", L"Do nothing", &ignore_key);
+  el_wset(e, EL_ADDFN, L"calcola-prev-word", L"Move to the start of this or the previous word",
+          &previous_word);
+  el_wset(e, EL_ADDFN, L"calcola-next-word", L"Move to the end of this or the next word",
+          &next_word);
+  el_wset(e, EL_ADDFN, L"calcola-complete", L"Complete a function name",
+          &edit_input::complete_function_name);
   for (const std::string& keys : key_sequences()) {
     el_set(e, EL_BIND, keys.c_str(), "calcola-ignore", nullptr);
   }
