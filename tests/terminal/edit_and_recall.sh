@@ -68,5 +68,5 @@ INVIO per terminare"
 
 # Ctrl-D on the empty expression line ends the program, as the end of input does.
 keys C-d
-expect_end
+expect_end 0
 echo PASS

@@ -246,6 +246,22 @@ check_output_to_file() {
   [ "$(cat "$home/out")" = "$expected" ] || fail "the output file is not what a pipe gives"
 }
 
+# Without the line editor Ctrl-C keeps its default: it ends the program (status 128 + SIGINT).
+# bash runs it, with job control: sh would end itself too when its job dies of Ctrl-C, and then
+# never tell the status.
+check_interrupt_without_editor() {
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- 'bash -c '\''set -m; "$program" >"$HOME/out"'\'''
+  # The program writes its prompt out before it waits for the line.
+  local polls=0
+  until grep -q '^INVIO per terminare$' "$home/out" 2>/dev/null; do
+    ((++polls <= max_polls)) || fail "the prompt never reached the file"
+    sleep "$poll_interval"
+  done
+  keys text:2+3 C-c
+  expect_end 130
+}
+
 case $case_name in
   characters) check_characters ;;
   characters_lang_c) check_characters LANG=C LC_ALL= ;;
@@ -257,6 +273,7 @@ case $case_name in
   completion) check_completion ;;
   editrc) check_editrc ;;
   output_to_file) check_output_to_file ;;
+  interrupt_without_editor) check_interrupt_without_editor ;;
   *)
     echo "unknown case $case_name"
     exit 2

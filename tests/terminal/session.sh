@@ -132,15 +132,15 @@ expect_screen() {
   fi
 }
 
-# The program must end, with status 0.
+# The program must end, with status 0 or the one given.
 expect_end() {
-  local polls=0 status
+  local expected=${1:-0} polls=0 status
   until [ -f "$status_file" ]; do
     ((++polls <= max_polls)) || fail "the program did not end"
     sleep "$poll_interval"
   done
   status=$(cat "$status_file")
-  [ "$status" = 0 ] || fail "calcola ended with status $status, not 0"
+  [ "$status" = "$expected" ] || fail "calcola ended with status $status, not $expected"
 }
 
 # shellcheck disable=SC2034 # for the tests that source this file
