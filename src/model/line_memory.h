@@ -18,7 +18,7 @@ class line_memory final : public std::pmr::memory_resource {
   line_memory& operator=(const line_memory&) = delete;
   ~line_memory() override;
 
-  std::pmr::memory_resource* resource() { return this; }
+  [[nodiscard]] std::pmr::memory_resource* resource() { return this; }
 
  private:
   struct block {

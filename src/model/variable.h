@@ -18,16 +18,16 @@ class variable : public value {
   variable& operator=(const variable& other);
   virtual ~variable() = default;
 
-  double get_value() const override { return holder->number; }
+  [[nodiscard]] double get_value() const override { return holder->number; }
   // Only a variable that is its own holder keeps a number; a copy ignores the call.
   void set_value(const double& x) override;
-  std::string get_name() const override { return holder->name; }
+  [[nodiscard]] std::string get_name() const override { return holder->name; }
   value& assign(const value& other) override;
-  double to_double() const override { return holder->number; }
+  [[nodiscard]] double to_double() const override { return holder->number; }
 
-  bool is_own_holder() const { return holder == this; }
+  [[nodiscard]] bool is_own_holder() const { return holder == this; }
   // Always the holder's name; a view that lives as long as the holder.
-  std::string_view name_view() const { return holder->name; }
+  [[nodiscard]] std::string_view name_view() const { return holder->name; }
 
   bool assigned = true;
 

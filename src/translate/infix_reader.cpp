@@ -122,10 +122,10 @@ void infix_reader::read_variable() {
   variable* found = registry->find(name);
   if (found == nullptr) {
     auto fresh = std::make_unique<variable>(name, 0.0);
-    found = fresh.get();
-    // A merge would have destroyed the fresh variable: then refer to the one the registry holds.
-    if (registry->insert(std::move(fresh)) != variable_registry::added)
-      found = registry->find(name);
+    variable* const made = fresh.get();
+    const int inserted = registry->insert(std::move(fresh));
+    // A merge destroys the fresh variable and keeps the one the registry already held.
+    found = inserted == variable_registry::added ? made : registry->find(name);
   }
   infix.emplace_back(*found);
 }

@@ -56,7 +56,7 @@ class infix_reader {
   [[nodiscard]] int read_operator(const operation& op, reading_state& state);
   [[nodiscard]] int read_operand(reading_state& state);
   void read_variable();
-  const operation* find_operation() const;
+  [[nodiscard]] const operation* find_operation() const;
 };
 
 }  // namespace calcola

@@ -19,7 +19,7 @@ class translator {
   translator& operator=(const translator&) = delete;
 
   // Operator-precedence conversion of the reader's infix sequence; always returns 0.
-  int to_postfix();
+  [[nodiscard]] int to_postfix();
 
   // Borrowed: every symbol is owned by reader.infix.
   std::pmr::vector<symbol*> postfix;
