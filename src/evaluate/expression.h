@@ -30,6 +30,7 @@ class expression {
   explicit expression(const char* text, variable_registry* shared_registry = nullptr);
   expression(const expression&) = delete;
   expression& operator=(const expression&) = delete;
+  ~expression() = default;
 
   // The number, or 0 once `code` is not 0; an evaluation error stays in `code`.
   [[nodiscard]] double evaluate();

@@ -79,8 +79,8 @@ class symbol final {
   // line holds millions of symbols, and every byte of each, like every separate allocation, is
   // memory the line must touch.
   union target_storage {
-    target_storage() {}
-    ~target_storage() {}
+    target_storage() : op(nullptr) {}
+    ~target_storage() = default;
     target_storage(const target_storage&) = delete;
     target_storage& operator=(const target_storage&) = delete;
 

@@ -7,6 +7,7 @@ namespace calcola {
 
 // Polymorphic but without a virtual destructor: a plain value is only ever destroyed as itself
 // (held inside a constant symbol), never through a pointer to a derived variable.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): as said above
 class value {
  public:
   explicit value(double initial) : number(initial) {}

@@ -8,12 +8,13 @@
 
 namespace calcola {
 
-class variable : public value {
+// Moved as it is copied, on purpose: a copy keeps reporting its holder, and so does a move.
+class variable : public value {  // NOLINT(cppcoreguidelines-special-member-functions)
  public:
   // The name is kept in lower case; the new variable is its own holder.
   variable(std::string_view given_name, double initial);
   // The copy reports its source's holder, never a number of its own.
-  variable(const variable& other);
+  variable(const variable& other) = default;
   // Takes the source holder's number; name and holder stay.
   variable& operator=(const variable& other);
   virtual ~variable() = default;
