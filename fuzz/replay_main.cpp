@@ -1,4 +1,5 @@
-// Runs saved fuzz inputs without libFuzzer: each argument is a file or a folder of files.
+// Runs saved fuzz inputs without libFuzzer: each argument is a file or a folder of files, and
+// must exist.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-int replay(const std::filesystem::path& file) {
+// False when the file cannot be read: an input that is not replayed must not pass as replayed.
+bool replay(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    return false;
+  }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
-  return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return true;
 }
 
 }  // namespace
@@ -25,14 +32,19 @@ int main(int argc, char** argv) {
   std::size_t count = 0;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path path(argv[i]);
+    // A misspelt or moved folder would otherwise pass as a replay of nothing.
+    if (!std::filesystem::exists(path)) {
+      std::fprintf(stderr, "no such file or folder: %s\n", argv[i]);
+      return 1;
+    }
     if (std::filesystem::is_directory(path)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
         if (!entry.is_regular_file()) continue;
-        replay(entry.path());
+        if (!replay(entry.path())) return 1;
         ++count;
       }
     } else {
-      replay(path);
+      if (!replay(path)) return 1;
       ++count;
     }
   }

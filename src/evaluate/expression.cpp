@@ -2,9 +2,12 @@
 
 namespace calcola {
 
+// `code` takes the translator's status and the evaluator's error as they come.
+static_assert(expression::ok == infix_reader::ok && expression::ok == evaluator::ok);
+
 expression::expression(const char* text, variable_registry* shared_registry)
     : translation(std::make_unique<translator>(text, shared_registry, memory.resource())) {
-  if (translation->status != infix_reader::ok) {
+  if (translation->status != ok) {
     code = translation->status;
     return;
   }
@@ -13,14 +16,14 @@ expression::expression(const char* text, variable_registry* shared_registry)
 }
 
 double expression::evaluate() {
-  if (code != infix_reader::ok || evaluation == nullptr) return 0.0;
+  if (code != ok || evaluation == nullptr) return 0.0;
   const double number = evaluation->evaluate();
   code = evaluation->error;
-  return code == evaluator::ok ? number : 0.0;
+  return code == ok ? number : 0.0;
 }
 
 void expression::set_variable(const variable& v) {
-  if (code != infix_reader::ok || evaluation == nullptr) return;
+  if (code != ok || evaluation == nullptr) return;
   // Only a name the line holds: a new entry would be a copy whose holder is the caller's
   // temporary, gone as soon as the call returns.
   variable* held = evaluation->registry->find(v.name_view());

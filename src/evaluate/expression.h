@@ -1,6 +1,7 @@
 // One input line: its translation, and its evaluation on request.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "evaluate/evaluator.h"
@@ -13,25 +14,37 @@ namespace calcola {
 
 class expression {
  public:
+  // The values of `code`: a translation's status, or an evaluation's error once one failed.
+  static constexpr int ok = 0;
+  static constexpr int evaluation_error = evaluator::evaluation_error;
+  static constexpr int parsing_error = infix_reader::parsing_error;
+  static constexpr int parenthesis_error = infix_reader::parenthesis_error;
+  static constexpr int operator_error = infix_reader::operator_error;
+  static constexpr int syntax_error = infix_reader::syntax_error;
+  // Every one of them, so that a caller that checks them all need not list them again.
+  static constexpr std::array codes = {
+      ok, evaluation_error, parsing_error, parenthesis_error, operator_error, syntax_error};
+
   // Translates `text` up to its first zero byte. Without a shared registry the line gets a
   // fresh one, so no value carries over from one line to the next.
   explicit expression(const char* text, variable_registry* shared_registry = nullptr);
   expression(const expression&) = delete;
   expression& operator=(const expression&) = delete;
+  ~expression() = default;
 
   // The number, or 0 once `code` is not 0; an evaluation error stays in `code`.
-  double evaluate();
+  [[nodiscard]] double evaluate();
   // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
   void set_variable(const variable& v);
 
-  const variable_registry& registry() const { return *translation->registry; }
+  [[nodiscard]] const variable_registry& registry() const { return *translation->registry; }
 
  private:
   // The line's symbols, texts and sequences; declared first so that it is released last.
   line_memory memory;
 
  public:
-  int code = infix_reader::ok;
+  int code = ok;
   std::unique_ptr<translator> translation;
   // Declared after the translation so that it is destroyed first: it points into it.
   std::unique_ptr<evaluator> evaluation;  // null when the translation failed

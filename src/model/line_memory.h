@@ -11,14 +11,16 @@ namespace calcola {
 // A monotonic arena: a short line lives in the inline buffer and costs no allocation at all;
 // a longer one takes a 2 MiB block (kept and reused from line to line by the large-page
 // resource), then blocks that double in size. Nothing is released before the line ends.
-class line_memory final : public std::pmr::memory_resource {
+// `initial` is left uninitialised on purpose: every byte of it is written before it is read, and
+// clearing it would add 8 KiB of writing to every line, where a short line uses a few hundred.
+class line_memory final : public std::pmr::memory_resource {  // NOLINT(*-pro-type-member-init)
  public:
-  line_memory() = default;
+  line_memory() = default;  // NOLINT(*-pro-type-member-init): as said above
   line_memory(const line_memory&) = delete;
   line_memory& operator=(const line_memory&) = delete;
   ~line_memory() override;
 
-  std::pmr::memory_resource* resource() { return this; }
+  [[nodiscard]] std::pmr::memory_resource* resource() { return this; }
 
  private:
   struct block {
@@ -27,15 +29,18 @@ class line_memory final : public std::pmr::memory_resource {
   };
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-  void do_deallocate(void*, std::size_t, std::size_t) override {}
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+  void do_deallocate(void* /*unused*/, std::size_t /*unused*/, std::size_t /*unused*/) override {}
+  [[nodiscard]] bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
     return this == &other;
   }
 
-  alignas(std::max_align_t) std::array<std::byte, 8192> initial;
+  static constexpr std::size_t initial_size = 8192;
+  static constexpr std::size_t first_block_size = std::size_t{2} << 20;
+
+  alignas(std::max_align_t) std::array<std::byte, initial_size> initial;
   void* next = initial.data();
   std::size_t left = initial.size();
-  std::size_t next_size = std::size_t{2} << 20;
+  std::size_t next_size = first_block_size;
   std::vector<block> blocks;
 };
 

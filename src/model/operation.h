@@ -43,21 +43,21 @@ inline constexpr std::size_t operation_count = 15;
 extern const std::array<operation, operation_count> operations;
 inline constexpr const operation* operation_table = operations.data();
 
-double power(const double* a);
-double multiply(const double* a);
-double divide(const double* a);
-double add(const double* a);
-double subtract(const double* a);
-double natural_log(const double* a);
-double exponential(const double* a);
-double sine(const double* a);
-double cosine(const double* a);
-double tangent(const double* a);
-double arctangent(const double* a);
-double square_root(const double* a);
+[[nodiscard]] double power(const double* a);
+[[nodiscard]] double multiply(const double* a);
+[[nodiscard]] double divide(const double* a);
+[[nodiscard]] double add(const double* a);
+[[nodiscard]] double subtract(const double* a);
+[[nodiscard]] double natural_log(const double* a);
+[[nodiscard]] double exponential(const double* a);
+[[nodiscard]] double sine(const double* a);
+[[nodiscard]] double cosine(const double* a);
+[[nodiscard]] double tangent(const double* a);
+[[nodiscard]] double arctangent(const double* a);
+[[nodiscard]] double square_root(const double* a);
 
 // True for the two entries that may be read as a sign.
-constexpr bool is_sign_operation(const operation& op) {
+[[nodiscard]] constexpr bool is_sign_operation(const operation& op) {
   return op.name.size() == 1 && (op.name[0] == '+' || op.name[0] == '-');
 }
 

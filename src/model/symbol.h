@@ -1,4 +1,10 @@
 // One element of an infix or postfix sequence: an operation, a constant or a variable.
+//
+// What a symbol must be: a polymorphic class whose destructor, get_value and operand_value are
+// virtual; of kind 1, 2 or 4; pointing to a table entry it never deletes, owning its constant,
+// and owning a variable only when that variable is not its own holder. The rest is this
+// program's own, for speed and memory: the class is final, and a constant lives inside the
+// symbol instead of behind a pointer.
 #pragma once
 
 #include <memory>
@@ -9,7 +15,9 @@
 
 namespace calcola {
 
-// Final: nothing derives from it, so calls through a symbol pointer need no dispatch.
+// The members stay virtual, but as nothing can derive from a symbol the compiler knows the
+// target of every call through one and makes it directly: the evaluator calls operand_value
+// once per operand.
 class symbol final {
  public:
   static constexpr int kind_operation = 1;
@@ -18,7 +26,7 @@ class symbol final {
 
   // Kind 1: points to a table entry, which outlives every symbol.
   explicit symbol(const operation& op) : kind(kind_operation) { target.op = &op; }
-  // Kind 2: owns its value, which lives inside the symbol and dies with it.
+  // Kind 2: owns its value, which lives inside the symbol (not on the heap) and dies with it.
   explicit symbol(double number) : kind(kind_constant) {
     std::construct_at(&target.constant, number);
   }
@@ -35,7 +43,9 @@ class symbol final {
   symbol& operator=(const symbol&) = delete;
   virtual ~symbol() {
     if (kind == kind_constant) {
-      // Exactly a value lives there, so the call need not, and must not, dispatch.
+      // The object there was built as a plain value, and value's destructor is not virtual: the
+      // qualified name tells the compiler (clang warns otherwise) that no derived object can be
+      // there.
       target.constant.value::~value();
     } else if (kind == kind_variable && !target.var->is_own_holder()) {
       std::unique_ptr<variable> owned(target.var);
@@ -43,27 +53,34 @@ class symbol final {
   }
 
   // The number of a constant or the current number of a variable's holder; 0 for an operation.
-  virtual double get_value() const { return kind == kind_operation ? 0.0 : operand_value(); }
+  [[nodiscard]] virtual double get_value() const {
+    return kind == kind_operation ? 0.0 : operand_value();
+  }
   // Only for kinds 2 and 4: skips the operation test on the evaluator's hot path.
-  virtual double operand_value() const {
+  [[nodiscard]] virtual double operand_value() const {
     return kind == kind_constant ? target.constant.get_value() : target.var->get_value();
   }
 
-  const operation* get_operation() const { return kind == kind_operation ? target.op : nullptr; }
-  const value* get_target_value() const {
+  [[nodiscard]] const operation* get_operation() const {
+    return kind == kind_operation ? target.op : nullptr;
+  }
+  [[nodiscard]] const value* get_target_value() const {
     if (kind == kind_operation) return nullptr;
     return kind == kind_constant ? &target.constant : target.var;
   }
-  const variable* get_variable() const { return kind == kind_variable ? target.var : nullptr; }
+  [[nodiscard]] const variable* get_variable() const {
+    return kind == kind_variable ? target.var : nullptr;
+  }
 
   const int kind;
 
  private:
   // One of three, told apart by `kind`. A constant is held in place rather than pointed to: a
-  // line holds millions of symbols, and every byte of each is memory the line must touch.
+  // line holds millions of symbols, and every byte of each, like every separate allocation, is
+  // memory the line must touch.
   union target_storage {
-    target_storage() {}
-    ~target_storage() {}
+    target_storage() : op(nullptr) {}
+    ~target_storage() = default;
     target_storage(const target_storage&) = delete;
     target_storage& operator=(const target_storage&) = delete;
 

@@ -7,16 +7,17 @@ namespace calcola {
 
 // Polymorphic but without a virtual destructor: a plain value is only ever destroyed as itself
 // (held inside a constant symbol), never through a pointer to a derived variable.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): as said above
 class value {
  public:
   explicit value(double initial) : number(initial) {}
 
-  virtual double get_value() const { return number; }
+  [[nodiscard]] virtual double get_value() const { return number; }
   virtual void set_value(const double& x) { number = x; }
-  virtual std::string get_name() const;
+  [[nodiscard]] virtual std::string get_name() const;
   // Reads other's own field, not its holder's: a plain value has no holder.
   virtual value& assign(const value& other);
-  virtual double to_double() const { return number; }
+  [[nodiscard]] virtual double to_double() const { return number; }
 
   double number;
 };

@@ -7,9 +7,6 @@ namespace calcola {
 variable::variable(std::string_view given_name, double initial)
     : value(initial), name(to_lower(given_name)), holder(this) {}
 
-variable::variable(const variable& other)
-    : value(other), assigned(other.assigned), name(other.name), holder(other.holder) {}
-
 variable& variable::operator=(const variable& other) {
   if (&other != this) {
     number = other.get_value();

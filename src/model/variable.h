@@ -8,26 +8,27 @@
 
 namespace calcola {
 
-class variable : public value {
+// Moved as it is copied, on purpose: a copy keeps reporting its holder, and so does a move.
+class variable : public value {  // NOLINT(cppcoreguidelines-special-member-functions)
  public:
   // The name is kept in lower case; the new variable is its own holder.
   variable(std::string_view given_name, double initial);
   // The copy reports its source's holder, never a number of its own.
-  variable(const variable& other);
+  variable(const variable& other) = default;
   // Takes the source holder's number; name and holder stay.
   variable& operator=(const variable& other);
   virtual ~variable() = default;
 
-  double get_value() const override { return holder->number; }
+  [[nodiscard]] double get_value() const override { return holder->number; }
   // Only a variable that is its own holder keeps a number; a copy ignores the call.
   void set_value(const double& x) override;
-  std::string get_name() const override { return holder->name; }
+  [[nodiscard]] std::string get_name() const override { return holder->name; }
   value& assign(const value& other) override;
-  double to_double() const override { return holder->number; }
+  [[nodiscard]] double to_double() const override { return holder->number; }
 
-  bool is_own_holder() const { return holder == this; }
+  [[nodiscard]] bool is_own_holder() const { return holder == this; }
   // Always the holder's name; a view that lives as long as the holder.
-  std::string_view name_view() const { return holder->name; }
+  [[nodiscard]] std::string_view name_view() const { return holder->name; }
 
   bool assigned = true;
 

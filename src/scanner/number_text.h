@@ -8,6 +8,6 @@ namespace calcola {
 // The longest leading part of `text` that forms a decimal number (optional sign, digits,
 // optional '.' and fraction, optional exponent; "inf" and "nan" too), or 0 when none does.
 // Leading white space is not skipped here.
-double leading_number(std::string_view text);
+[[nodiscard]] double leading_number(std::string_view text);
 
 }  // namespace calcola

@@ -7,8 +7,7 @@ namespace calcola {
 parser::parser(const char* text) : parser(std::string_view(text, std::strlen(text))) {}
 
 parser::parser(std::string_view text, std::pmr::memory_resource* memory)
-    : buffer(text.substr(0, text.find('\0')), memory) {
-  length = buffer.size();
+    : buffer(text.substr(0, text.find('\0')), memory), length(buffer.size()) {
   start();
 }
 

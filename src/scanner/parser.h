@@ -11,8 +11,8 @@
 namespace calcola {
 
 // Only blank, tab and line feed: carriage return, form feed and vertical tab are not white space.
-constexpr bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
+[[nodiscard]] constexpr bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+[[nodiscard]] constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
 
 class parser {
  public:
@@ -28,7 +28,7 @@ class parser {
   parser(const parser&) = delete;
   parser& operator=(const parser&) = delete;
 
-  bool at_end() const { return end_of_text; }
+  [[nodiscard]] bool at_end() const { return end_of_text; }
 
   char read_char() {
     const char next = buffer[position];
@@ -54,15 +54,15 @@ class parser {
   void expect_char(char c);
   void expect_text(std::string_view t);
   // Whether the text at `current` begins with `t`; moves nothing.
-  bool looks_at(std::string_view t) const;
+  [[nodiscard]] bool looks_at(std::string_view t) const;
 
   // Token readers: each returns the token's text and leaves the cursor after the token and,
   // unless it stopped on an error, after the white space that follows it.
-  std::string read_name();
-  std::string read_integer();
-  std::string read_signed_integer();
-  std::string read_float();
-  std::string read_signed_float();
+  [[nodiscard]] std::string read_name();
+  [[nodiscard]] std::string read_integer();
+  [[nodiscard]] std::string read_signed_integer();
+  [[nodiscard]] std::string read_float();
+  [[nodiscard]] std::string read_signed_float();
 
   // Appends to `out` instead of returning a new string, so that a number costs one buffer.
   void read_float_into(std::string& out);

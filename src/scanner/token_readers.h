@@ -9,11 +9,11 @@
 namespace calcola {
 
 // '.' or ',': the decimal point that atof accepts in the current locale.
-char probe_decimal_separator();
+[[nodiscard]] char probe_decimal_separator();
 
 // The number of a normalised literal, as atof gives it once every ',' and '.' in `text` is
 // `decimal_separator`: the longest leading part that forms a number, or 0 when none does.
-double convert_literal(std::string& text, char decimal_separator);
+[[nodiscard]] double convert_literal(std::string& text, char decimal_separator);
 
 // Reads a literal at the cursor and appends one constant symbol, even after an error: the
 // caller finds the error in the scanner's status.

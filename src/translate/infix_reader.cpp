@@ -25,6 +25,29 @@ infix_reader::infix_reader(const char* source, variable_registry* shared_registr
   status = read_infix();
 }
 
+// The language that read_infix accepts, token by token; white space may stand between tokens:
+//
+//   line       = [ expression ] ;
+//   expression = [ sign ] , factor , { binary , factor } ;
+//   factor     = operand | opener , expression , ")" ;
+//   sign       = "+" | "-" ;
+//   binary     = "^" | "*" | "/" | "+" | "-" ;
+//   opener     = "(" | "ln(" | "exp(" | "sen(" | "cos(" | "tan(" | "arctan(" | "sqrt(" ;
+//   operand    = number | name ;  (* the token readers' grammar *)
+//
+// A sign stands only at the head of an expression, where it is read as 0 and a two-operand
+// operator: "-2^2" is 0-2^2. Which operator binds first is the translator's business.
+//
+// The reader looks at each token only against the one before it and counts the groups, so it is
+// looser than the grammar: "2+", "*3" and "2*-3" pass it, and the evaluation finds the operand
+// that is missing. It stops at the first of these faults:
+//   parsing_error      the scanner recorded an error: a malformed number;
+//   parenthesis_error  a ")" with no group open, or the end of the text with a group open;
+//   operator_error     two signs in a row, at the head of an expression as anywhere else
+//                      ("--3", "2+-3"), a group that begins with "^", "*", "/" or ")", or an
+//                      opener right after ")";
+//   syntax_error       an opener or an operand right after an operand, an operand right after
+//                      ")", or a character that can begin no token.
 int infix_reader::read_infix() {
   reading_state state;
   for (;;) {
@@ -48,24 +71,23 @@ const operation* infix_reader::find_operation() const {
   return nullptr;
 }
 
+// sign, binary, opener or ")". A sign at the head of an expression (at the start, after an
+// opener) gets its 0; it still passes the pair check, which refuses a second sign after it.
 int infix_reader::read_operator(const operation& op, reading_state& state) {
-  // A sign in unary position becomes 0 and a two-operand sign, without any pair check.
+  if (op.opener && state.after_operand) return syntax_error;
+  if (state.previous != nullptr) {
+    const int pair = check_operator_pair(&op, state.previous);
+    if (pair != ok) return pair;
+  }
   if (state.unary_allowed && is_sign_operation(op)) {
     infix.emplace_back(0.0);
-  } else {
-    if (op.opener && state.after_operand) return syntax_error;
-    if (state.previous != nullptr) {
-      const int pair = check_operator_pair(&op, state.previous);
-      if (pair != ok) return pair;
-    }
+  } else if (op.opener) {
+    ++state.open_count;
+    state.unary_allowed = true;
+  } else if (op.closer) {
     // A closer before its opener would let a malformed line evaluate to a wrong number.
-    if (op.closer && state.open_count == 0) return parenthesis_error;
-    if (op.opener) {
-      ++state.open_count;
-      state.unary_allowed = true;
-    } else if (op.closer) {
-      --state.open_count;
-    }
+    if (state.open_count == 0) return parenthesis_error;
+    --state.open_count;
   }
   scanner->expect_text(op.name);
   infix.emplace_back(op);
@@ -74,6 +96,7 @@ int infix_reader::read_operator(const operation& op, reading_state& state) {
   return ok;
 }
 
+// operand: a number or a name, where the previous token was no operand and no ")".
 int infix_reader::read_operand(reading_state& state) {
   state.unary_allowed = false;
   scanner->skip_white();
@@ -99,23 +122,23 @@ void infix_reader::read_variable() {
   variable* found = registry->find(name);
   if (found == nullptr) {
     auto fresh = std::make_unique<variable>(name, 0.0);
-    found = fresh.get();
-    (void)registry->insert(std::move(fresh));
+    variable* const made = fresh.get();
+    const int inserted = registry->insert(std::move(fresh));
+    // A merge destroys the fresh variable and keeps the one the registry already held.
+    found = inserted == variable_registry::added ? made : registry->find(name);
   }
   infix.emplace_back(*found);
 }
 
 int infix_reader::check_operator_pair(const operation* current, const operation* previous) {
   if (is_sign_operation(*current) && is_sign_operation(*previous)) return operator_error;
-  if (previous->opener) {
-    // Nothing may open a group but an operand, a sign or another opener.
-    const std::string_view name = current->name;
-    if (name.size() == 1 && std::string_view("*/^)").find(name[0]) != std::string_view::npos) {
-      return operator_error;
-    }
+  // A group begins with an operand, a sign or another opener: neither with a two-operand
+  // operator nor with its own closer.
+  if (previous->opener && !current->opener && !is_sign_operation(*current)) {
+    return operator_error;
   }
+  // Two groups side by side would need an operator between them.
   if (previous->closer && current->opener) return operator_error;
-  if (previous->opener && current->closer) return operator_error;
   return ok;
 }
 

@@ -26,13 +26,14 @@ class infix_reader {
   // An opener or an operand right after an operand, or no operand where one must begin.
   static constexpr int syntax_error = -16;
 
-  // Reads the whole text, up to its first zero byte. Without a shared registry the reader makes
-  // one of its own and destroys it, with its variables, at teardown. The text's copies and the
-  // symbols are made in `memory`, which must outlive the reader.
-  infix_reader(const char* text, variable_registry* shared_registry,
+  // Reads the whole of `source`, up to its first zero byte. Without a shared registry the reader
+  // makes one of its own and destroys it, with its variables, at teardown. The text's copies and
+  // the symbols are made in `memory`, which must outlive the reader.
+  infix_reader(const char* source, variable_registry* shared_registry,
                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   infix_reader(const infix_reader&) = delete;
   infix_reader& operator=(const infix_reader&) = delete;
+  ~infix_reader() = default;
 
   // 0 when `current` may follow `previous`, else operator_error.
   [[nodiscard]] static int check_operator_pair(const operation* current, const operation* previous);
@@ -56,7 +57,7 @@ class infix_reader {
   [[nodiscard]] int read_operator(const operation& op, reading_state& state);
   [[nodiscard]] int read_operand(reading_state& state);
   void read_variable();
-  const operation* find_operation() const;
+  [[nodiscard]] const operation* find_operation() const;
 };
 
 }  // namespace calcola

@@ -5,12 +5,11 @@ namespace calcola {
 translator::translator(const char* text, variable_registry* shared_registry,
                        std::pmr::memory_resource* memory)
     : postfix(memory),
-      registry(nullptr),
       operators(memory),
       reader(text, shared_registry, memory),
-      status(infix_reader::ok) {
+      // The conversion runs only over a reading that succeeded.
+      status(reader.status != infix_reader::ok ? reader.status : to_postfix()) {
   registry = reader.registry;
-  status = reader.status != infix_reader::ok ? reader.status : to_postfix();
 }
 
 int translator::to_postfix() {

@@ -17,13 +17,14 @@ class translator {
              std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   translator(const translator&) = delete;
   translator& operator=(const translator&) = delete;
+  ~translator() = default;
 
   // Operator-precedence conversion of the reader's infix sequence; always returns 0.
-  int to_postfix();
+  [[nodiscard]] int to_postfix();
 
   // Borrowed: every symbol is owned by reader.infix.
   std::pmr::vector<symbol*> postfix;
-  variable_registry* registry;
+  variable_registry* registry = nullptr;
   // Borrowed; empty before and after the conversion. Used as a stack, only its top is touched.
   std::pmr::vector<symbol*> operators;
   infix_reader reader;

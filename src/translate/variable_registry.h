@@ -26,14 +26,14 @@ class variable_registry {
   ~variable_registry();
 
   // Case-insensitive: the key looked up is `name` in lower case.
-  variable* find(std::string_view name) const;
+  [[nodiscard]] variable* find(std::string_view name) const;
   // Keyed by v's name as it reports it. A new name adds v itself, which must be its own holder;
   // a known name copies v's number into the held variable and destroys v.
-  int insert(std::unique_ptr<variable> v);
+  [[nodiscard]] int insert(std::unique_ptr<variable> v);
 
-  std::size_t size() const { return entries.size(); }
-  map_type::const_iterator begin() const { return entries.begin(); }
-  map_type::const_iterator end() const { return entries.end(); }
+  [[nodiscard]] std::size_t size() const { return entries.size(); }
+  [[nodiscard]] map_type::const_iterator begin() const { return entries.begin(); }
+  [[nodiscard]] map_type::const_iterator end() const { return entries.end(); }
 
  private:
   map_type entries;

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path transcripts = CALCOLA_TRANSCRIPTS;
+const fs::path actual_folder = CALCOLA_ACTUAL;
 
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -52,10 +53,12 @@ TEST_P(transcript_test, prints_the_recorded_output_and_returns_the_recorded_stat
   int expected_status = 0;
   if (fs::exists(status_file)) std::ifstream(status_file) >> expected_status;
   const std::string expected = contents(out_file);
+  const fs::path actual = (actual_folder / GetParam()).concat(".actual");
   if (out.str() != expected) {
-    std::ofstream(fs::path(base).concat(".actual"), std::ios::binary) << out.str();
+    fs::create_directories(actual.parent_path());
+    std::ofstream(actual, std::ios::binary) << out.str();
   }
-  EXPECT_EQ(out.str(), expected) << "see " << base.generic_string() << ".actual";
+  EXPECT_EQ(out.str(), expected) << "see " << actual.generic_string();
   EXPECT_EQ(status, expected_status);
 }
 

@@ -32,6 +32,12 @@ TEST(evaluator_test, applies_each_operator_to_its_left_and_right_operand) {
       {"10-4-3", "10 4 - 3 -", 3.0},
       {"2+3*4", "2 3 4 * +", 14.0},
       {"-(2)", "0 2 -", -2.0},
+      // A unary sign is 0 and a two-operand sign of the lowest priority.
+      {"-(-3)", "0 0 3 - -", 3.0},
+      {"-2^2", "0 2 2 ^ -", -4.0},
+      {"-3+5", "0 3 - 5 +", 2.0},
+      {"2-(-3)", "2 0 3 - -", 5.0},
+      {"(-2)^2", "0 2 - 2 ^", 4.0},
       {"sqrt(16)-ln(1)", "16 sqrt( 1 ln( -", 4.0},
       {"7", "7", 7.0},
   };

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/symbol.h"
 #include "model/variable.h"
+#include "scanner/parser.h"
 #include "support/render.h"
 #include "translate/infix_reader.h"
 #include "translate/variable_registry.h"
@@ -19,16 +21,48 @@ double number_of(const expression& e, const char* name) {
   return v == nullptr ? std::nan("") : v->get_value();
 }
 
+// The numbers of the codes are fixed: the console's messages are keyed by them, and a caller
+// outside this program may know them. A changed number must fail here, not pass unnoticed.
+TEST(expression_test, every_code_keeps_its_number) {
+  struct row {
+    const char* name;
+    int code;
+    int number;
+  };
+  const row rows[] = {
+      {"expression::ok", expression::ok, 0},
+      {"expression::evaluation_error", expression::evaluation_error, -1},
+      {"expression::parsing_error", expression::parsing_error, -2},
+      {"expression::parenthesis_error", expression::parenthesis_error, -4},
+      {"expression::operator_error", expression::operator_error, -8},
+      {"expression::syntax_error", expression::syntax_error, -16},
+      {"infix_reader::ok", infix_reader::ok, 0},
+      {"infix_reader::parsing_error", infix_reader::parsing_error, -2},
+      {"infix_reader::parenthesis_error", infix_reader::parenthesis_error, -4},
+      {"infix_reader::operator_error", infix_reader::operator_error, -8},
+      {"infix_reader::syntax_error", infix_reader::syntax_error, -16},
+      {"evaluator::ok", evaluator::ok, 0},
+      {"evaluator::evaluation_error", evaluator::evaluation_error, -1},
+      {"parser::ok", parser::ok, 0},
+      {"parser::error", parser::error, -1},
+      {"variable_registry::added", variable_registry::added, 0},
+      {"variable_registry::merged", variable_registry::merged, 1},
+  };
+  for (const row& r : rows) EXPECT_EQ(r.code, r.number) << r.name;
+  EXPECT_EQ(std::vector<int>(expression::codes.begin(), expression::codes.end()),
+            (std::vector<int>{0, -1, -2, -4, -8, -16}));
+}
+
 TEST(expression_test, evaluates_again_after_set_variable) {
   expression e("x*3");
-  ASSERT_EQ(e.code, infix_reader::ok);
+  ASSERT_EQ(e.code, expression::ok);
   ASSERT_NE(e.evaluation, nullptr);
   e.set_variable(variable("x", 1.0));
   EXPECT_EQ(e.evaluate(), 3.0);
   // The name is matched whatever its case, as the user wrote it in the text.
   e.set_variable(variable("X", 2.0));
   EXPECT_EQ(e.evaluate(), 6.0);
-  EXPECT_EQ(e.code, infix_reader::ok);
+  EXPECT_EQ(e.code, expression::ok);
   EXPECT_EQ(number_of(e, "x"), 2.0);
   EXPECT_EQ(e.evaluation->temporaries.size(), 2u);
 }
@@ -39,9 +73,9 @@ TEST(expression_test, translation_error_gives_its_code_and_no_evaluator) {
     int code;
   };
   const row rows[] = {
-      {"2e", infix_reader::parsing_error},      {"(2+3", infix_reader::parenthesis_error},
-      {"x+(", infix_reader::parenthesis_error}, {"2--3", infix_reader::operator_error},
-      {"2#3", infix_reader::syntax_error},
+      {"2e", expression::parsing_error},      {"(2+3", expression::parenthesis_error},
+      {"x+(", expression::parenthesis_error}, {"2--3", expression::operator_error},
+      {"--3", expression::operator_error},    {"2#3", expression::syntax_error},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -59,9 +93,9 @@ TEST(expression_test, failed_evaluation_leaves_minus_one_in_code) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     expression e(text);
-    ASSERT_EQ(e.code, infix_reader::ok);
+    ASSERT_EQ(e.code, expression::ok);
     EXPECT_EQ(e.evaluate(), 0.0);
-    EXPECT_EQ(e.code, evaluator::evaluation_error);
+    EXPECT_EQ(e.code, expression::evaluation_error);
   }
 }
 
@@ -70,9 +104,9 @@ TEST(expression_test, failed_evaluation_leaves_minus_one_in_code) {
 TEST(expression_test, failure_is_final_until_teardown) {
   symbol two(2.0);  // outlives the expression, which only borrows it
   expression e("x*");
-  ASSERT_EQ(e.code, infix_reader::ok);
+  ASSERT_EQ(e.code, expression::ok);
   EXPECT_EQ(e.evaluate(), 0.0);
-  ASSERT_EQ(e.code, evaluator::evaluation_error);
+  ASSERT_EQ(e.code, expression::evaluation_error);
 
   e.set_variable(variable("x", 5.0));
   EXPECT_EQ(number_of(e, "x"), 0.0);
@@ -81,17 +115,17 @@ TEST(expression_test, failure_is_final_until_teardown) {
   postfix.insert(postfix.begin() + 1, &two);
   ASSERT_EQ(testing::render(postfix), "x 2 *");
   EXPECT_EQ(e.evaluate(), 0.0);
-  EXPECT_EQ(e.code, evaluator::evaluation_error);
+  EXPECT_EQ(e.code, expression::evaluation_error);
   EXPECT_TRUE(e.evaluation->temporaries.empty());
 }
 
 TEST(expression_test, infinite_and_nan_results_keep_code_zero) {
   expression overflow("1/0");
   EXPECT_EQ(overflow.evaluate(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(overflow.code, infix_reader::ok);
+  EXPECT_EQ(overflow.code, expression::ok);
   expression invalid("sqrt(0-1)");
   EXPECT_TRUE(std::isnan(invalid.evaluate()));
-  EXPECT_EQ(invalid.code, infix_reader::ok);
+  EXPECT_EQ(invalid.code, expression::ok);
 }
 
 // A name the line does not hold must not end up in the registry: the copy would refer to the

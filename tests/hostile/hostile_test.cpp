@@ -1,19 +1,27 @@
 // Whole sessions fed with what a careless script or a broken file may pipe in: bytes that no
 // keyboard types, foreign line ends, huge lines, huge numbers of variables, and input that stops
 // anywhere. Each must give the ordinary answers, not a crash, a hang or a deep recursion.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <istream>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/main_loop.h"
+#include "platform/standard_streams.h"
 #include "support/helpers.h"
 
 namespace calcola {
@@ -188,6 +196,84 @@ TEST(hostile_test, end_of_input_at_every_kind_of_read) {
     const session s = run(c.line);
     EXPECT_EQ(s.printed, banner + prompt + c.answer) << shown(c.line);
     EXPECT_EQ(s.status, 0) << shown(c.line);
+  }
+}
+
+// A session through the streams the program itself reads and writes with: standard input the
+// given descriptor, standard output a pipe that another thread empties while the program writes,
+// as a pager or a script reading the output would. Closes `input`.
+session run_over_descriptors(int input) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "no pipe";
+    close(input);
+    return {};
+  }
+  session s;
+  std::thread reader([&printed = s.printed, from = pipe_ends[0]] {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t count = read(from, chunk, sizeof chunk);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      printed.append(chunk, static_cast<std::size_t>(count));
+    }
+  });
+  {
+    output_buffer output(pipe_ends[1]);
+    std::ostream out(&output);
+    input_buffer input_stream(input, out);
+    std::istream in(&input_stream);
+    s.status = run_main_loop(in, out);
+    out.flush();
+    s.read_to_end = in.eof();
+  }
+  close(pipe_ends[1]);
+  reader.join();
+  close(pipe_ends[0]);
+  close(input);
+  return s;
+}
+
+// A file, in memory: it never makes a read wait.
+int file_of(const std::string& text) {
+  const int fd = memfd_create("input", 0);
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      lseek(fd, 0, SEEK_SET) != 0) {
+    ADD_FAILURE() << "no file";
+  }
+  return fd;
+}
+
+TEST(hostile_test, over_real_descriptors) {
+  // The root folder as standard input, as `calcola < /` gives it: the first read fails (EISDIR)
+  // and the session ends as at the end of the input.
+  const int folder = open("/", O_RDONLY);
+  ASSERT_GE(folder, 0);
+  char byte = 0;
+  ASSERT_EQ(read(folder, &byte, 1), -1);
+  ASSERT_EQ(errno, EISDIR);
+  // 16,000 lines of 2+3 from a file: one read takes them all, and the 2.9 MB of answers must
+  // go out in many blocks before the next read, the reader taking them as they come.
+  constexpr std::size_t lines = 16'000;
+  const std::string typed = repeated("2+3\n", lines);
+  ASSERT_LT(typed.size(), std::size_t{64} << 10);
+
+  struct descriptor_case {
+    const char* input;
+    int descriptor;
+    std::string answer;
+  };
+  const descriptor_case cases[] = {
+      {"a folder", folder, ""},
+      {"a file of lines", file_of(typed), repeated(constant("5"), lines)},
+  };
+  for (const descriptor_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const session s = run_over_descriptors(c.descriptor);
+    EXPECT_EQ(s.printed, banner + prompt + c.answer);
+    EXPECT_EQ(s.status, 0);
+    EXPECT_TRUE(s.read_to_end);
   }
 }
 

@@ -96,20 +96,6 @@ TEST(read_name_test, records_name_expected_when_not_on_a_letter) {
   check_rows(std::begin(rows), std::end(rows), [](parser& p) { return p.read_name(); });
 }
 
-TEST(read_name_test, after_an_earlier_error_reads_nothing) {
-  parser on_letter("abc");
-  spoil(on_letter);
-  EXPECT_EQ(on_letter.read_name(), "");
-  EXPECT_EQ(on_letter.message, "earlier error");  // the start test passed: no new message
-  EXPECT_EQ(on_letter.current, 'a');
-
-  parser on_digit("1 ");
-  spoil(on_digit);
-  EXPECT_EQ(on_digit.read_name(), "");
-  EXPECT_EQ(on_digit.message, "name expected");  // its own start test failed
-  EXPECT_EQ(on_digit.current, '1');
-}
-
 // ---- read_integer and read_signed_integer ------------------------------------------------
 
 TEST(read_integer_test, reads_digits) {
@@ -141,21 +127,6 @@ TEST(read_integer_test, signed_reads_an_optional_sign_then_digits) {
       {"", "", -1, "Integer expected", '\0', true},
   };
   check_rows(std::begin(rows), std::end(rows), [](parser& p) { return p.read_signed_integer(); });
-}
-
-TEST(read_integer_test, after_an_earlier_error_only_a_sign_is_taken) {
-  parser unsigned_reader("12");
-  spoil(unsigned_reader);
-  EXPECT_EQ(unsigned_reader.read_integer(), "");
-  EXPECT_EQ(unsigned_reader.current, '1');
-  EXPECT_EQ(unsigned_reader.message, "earlier error");
-
-  parser signed_reader("- 5");
-  spoil(signed_reader);
-  EXPECT_EQ(signed_reader.read_signed_integer(), "-");
-  EXPECT_EQ(signed_reader.current, '5');
-  EXPECT_EQ(signed_reader.message, "earlier error");
-  EXPECT_EQ(signed_reader.status, -1);
 }
 
 // ---- read_float, read_signed_float, read_number ------------------------------------------
@@ -357,31 +328,47 @@ TEST(read_signed_float_test, takes_an_optional_sign_before_the_number) {
   }
 }
 
-TEST(read_float_test, after_an_earlier_error_reads_nothing_but_a_leading_sign) {
-  parser unsigned_reader("2.5");
-  spoil(unsigned_reader);
-  EXPECT_EQ(unsigned_reader.read_float(), "");
-  EXPECT_EQ(unsigned_reader.current, '2');
-  EXPECT_EQ(unsigned_reader.message, "earlier error");
+// What one reader does on a parser whose status is already -1: nothing is read but a leading
+// sign, and a reader records its own message only when its start test fails.
+struct after_error_row {
+  const char* reader;
+  std::string (*read)(parser&);
+  std::string_view text;
+  std::string returned;
+  std::string_view message;
+  char current;
+};
 
-  parser not_a_number("x");
-  spoil(not_a_number);
-  EXPECT_EQ(not_a_number.read_float(), "");
-  EXPECT_EQ(not_a_number.message, float_expected);
-
-  parser signed_reader("-2.5");
-  spoil(signed_reader);
-  EXPECT_EQ(signed_reader.read_signed_float(), "-");
-  EXPECT_EQ(signed_reader.current, '2');
-  EXPECT_EQ(signed_reader.message, "earlier error");
-
-  parser number_reader("7");
-  spoil(number_reader);
+// read_number appends a constant all the same: its number stands for the text returned.
+std::string number_read(parser& p) {
   symbol_store infix;
-  read_number(number_reader, '.', infix);
-  ASSERT_EQ(infix.size(), 1u);
-  EXPECT_TRUE(same_number(infix.back().get_value(), 0.0));
-  EXPECT_EQ(number_reader.current, '7');
+  read_number(p, '.', infix);
+  return infix.size() == 1 ? std::to_string(infix.back().get_value()) : "no single constant";
+}
+
+TEST(token_readers_test, after_an_earlier_error_read_nothing_but_a_leading_sign) {
+  const after_error_row rows[] = {
+      {"read_name", [](parser& p) { return p.read_name(); }, "abc", "", "earlier error", 'a'},
+      {"read_name", [](parser& p) { return p.read_name(); }, "1 ", "", "name expected", '1'},
+      {"read_integer", [](parser& p) { return p.read_integer(); }, "12", "", "earlier error", '1'},
+      {"read_integer", [](parser& p) { return p.read_integer(); }, "x", "", integer_expected, 'x'},
+      {"read_signed_integer", [](parser& p) { return p.read_signed_integer(); }, "- 5", "-",
+       "earlier error", '5'},
+      {"read_float", [](parser& p) { return p.read_float(); }, "2.5", "", "earlier error", '2'},
+      {"read_float", [](parser& p) { return p.read_float(); }, "x", "", float_expected, 'x'},
+      {"read_signed_float", [](parser& p) { return p.read_signed_float(); }, "-2.5", "-",
+       "earlier error", '2'},
+      {"read_number", number_read, "7", std::to_string(0.0), "earlier error", '7'},
+  };
+  for (const after_error_row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.reader << " on '" << r.text << "'");
+    parser p(r.text);
+    spoil(p);
+    EXPECT_EQ(r.read(p), r.returned);
+    EXPECT_EQ(p.message, r.message);
+    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.status, -1);
+  }
 }
 
 // ---- conversions against atof ------------------------------------------------------------

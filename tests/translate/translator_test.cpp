@@ -47,7 +47,7 @@ TEST(translator_test, converts_to_postfix_by_priority_and_left_association) {
       // The zero before a unary sign makes it an ordinary minus of the lowest priority.
       {"-2^2", "0 2 2 ^ -"},
       {"-2*3", "0 2 3 * -"},
-      {"--3", "0 0 - 3 -"},
+      {"-(-3)", "0 0 3 - -"},
       {"2*(-3)", "2 0 3 - *"},
       // A function follows its argument; a plain parenthesis leaves nothing behind.
       {"exp(x+1)", "x 1 + exp("},
@@ -79,8 +79,8 @@ TEST(translator_test, a_failed_reading_passes_its_status_on_and_converts_nothing
       {"2e", infix_reader::parsing_error},        {"(2", infix_reader::parenthesis_error},
       {"2)+(3", infix_reader::parenthesis_error}, {"2)+exp(3", infix_reader::parenthesis_error},
       {"()", infix_reader::operator_error},       {"2+-3", infix_reader::operator_error},
-      {"2x", infix_reader::syntax_error},         {"2 3 +", infix_reader::syntax_error},
-      {"2+3 4*", infix_reader::syntax_error},
+      {"--3", infix_reader::operator_error},      {"2x", infix_reader::syntax_error},
+      {"2 3 +", infix_reader::syntax_error},      {"2+3 4*", infix_reader::syntax_error},
   };
   for (const row_type& row : rows) {
     SCOPED_TRACE(row.input);
