@@ -154,15 +154,14 @@ def main():
             print(f"{size >> 20:>5} MB {peak / 2**20:10.1f} MB {peak / size:21.1f}")
 
         print(f"\n# One line evaluated again and again ('{AGAIN_EXPRESSION}', answering y and")
-        print("# typing a new value each time): peak memory (/usr/bin/time -v) and wall time")
-        print(f"{'evaluations':>12} {'peak RSS':>10} {'wall ms':>9} {'us/cycle':>9}")
+        print("# typing a new value each time): peak memory (/usr/bin/time -v), median wall time")
+        print(f"{'evaluated again':>15} {'peak RSS':>10} {'wall ms':>9}")
         for cycles in [100, 10_000, 1_000_000]:
             path = os.path.join(folder, "again")
             write_again_session(path, cycles)
             peak = peak_rss_bytes(programs["calcola"], path)
             seconds = alternate({"calcola": programs["calcola"]}, 3, lambda name: path)["calcola"]
-            print(f"{cycles:>12,} {peak / 2**20:7.1f} MB {seconds * 1e3:9.1f} "
-                  f"{seconds / cycles * 1e6:9.2f}")
+            print(f"{cycles:>15,} {peak / 2**20:7.1f} MB {seconds * 1e3:9.1f}")
 
 
 if __name__ == "__main__":
