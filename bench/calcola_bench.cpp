@@ -1,8 +1,9 @@
 // Translation, evaluation and whole sessions, in process.
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -53,20 +54,13 @@ void bm_first_generated(benchmark::State& state) {
 
 // A new value and evaluation again, as the (y/n) cycle costs.
 void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
-  std::optional<expression> e(std::in_place, text);
+  expression e(text);
   // Two values in turn: growing ones would soon overflow exp() and time its error path instead.
   double number = 0.5;
   for (auto _ : state) {
     number = 1.25 - number;
-    set_all(*e, number);
-    benchmark::DoNotOptimize(e->evaluate());
-    // Each evaluation keeps its results until the line ends: start a fresh line now and then
-    // so the measurement is not about a growing heap.
-    if (e->evaluation->temporaries.size() > 1'000'000) {
-      state.PauseTiming();
-      e.emplace(text);
-      state.ResumeTiming();
-    }
+    set_all(e, number);
+    benchmark::DoNotOptimize(e.evaluate());
   }
   report_per_token(state, tokens);
 }
@@ -74,21 +68,14 @@ void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
 // Evaluation alone, the variables' numbers changed in place between runs: the part of a
 // cycle that compares with a compiled evaluator such as muparser's.
 void evaluate_only(benchmark::State& state, const char* text, std::size_t tokens) {
-  std::optional<expression> e(std::in_place, text);
+  expression e(text);
   std::vector<variable*> held;
-  for (const auto& entry : e->registry()) held.push_back(entry.second.get());
+  for (const auto& entry : e.registry()) held.push_back(entry.second.get());
   double number = 0.5;
   for (auto _ : state) {
     number = 1.25 - number;
     for (variable* v : held) v->set_value(number);
-    benchmark::DoNotOptimize(e->evaluate());
-    if (e->evaluation->temporaries.size() > 1'000'000) {
-      state.PauseTiming();
-      e.emplace(text);
-      held.clear();
-      for (const auto& entry : e->registry()) held.push_back(entry.second.get());
-      state.ResumeTiming();
-    }
+    benchmark::DoNotOptimize(e.evaluate());
   }
   report_per_token(state, tokens);
 }
@@ -113,6 +100,28 @@ void bm_session(benchmark::State& state) {
   report_per(state, "per_line", lines);
 }
 
+// Output that goes nowhere, so that a long session measures the printing and not a growing
+// string.
+class discarding_buffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// The (y/n) cycle as the user meets it, on one line evaluated again and again: answering,
+// reading the value line, printing the listing and the result.
+void bm_session_again(benchmark::State& state) {
+  const auto cycles = static_cast<std::size_t>(state.range(0));
+  const std::string input = again_session(cycles);
+  discarding_buffer nowhere;
+  for (auto _ : state) {
+    std::istringstream in(input);
+    std::ostream out(&nowhere);
+    benchmark::DoNotOptimize(run_main_loop(in, out));
+  }
+  report_per(state, "per_cycle", cycles);
+}
+
 BENCHMARK(bm_first_short);
 BENCHMARK(bm_first_long);
 BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
@@ -121,6 +130,7 @@ BENCHMARK(bm_again_long);
 BENCHMARK(bm_evaluate_short);
 BENCHMARK(bm_evaluate_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_session_again)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calcola::bench

@@ -5,7 +5,8 @@ Usage: bench/compare.py [--calcola build/release/src/calcola] [--rounds 5] [--qu
 
 Each measurement alternates the programs round by round and reports medians, so a noisy shared
 machine slows both alike. Prints: batch throughput on 100,000 piped lines, start-up to the first
-result, one long line at several lengths, and peak memory per input byte on long lines.
+result, one long line at several lengths, peak memory per input byte on long lines, and peak
+memory of one line evaluated again and again.
 """
 import argparse
 import os
@@ -86,6 +87,19 @@ def write_long_line(path, terms, program):
             out.write("\n")
 
 
+AGAIN_EXPRESSION = "x*2+1+x*3+x*4+x*5+x*6+x*7+x*8+x*9"  # 16 operations
+
+
+def write_again_session(path, cycles):
+    """One line, its first value, then `cycles` times "y" and a new value, "n" and the end."""
+    values = ["1.25", "-3", "0.75", "2e3"]
+    with open(path, "w") as out:
+        out.write(AGAIN_EXPRESSION + "\n0.5\n")
+        for i in range(cycles):
+            out.write("y\n" + values[i % 4] + "\n")
+        out.write("n\n\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--calcola", default="build/release/src/calcola")
@@ -138,6 +152,16 @@ def main():
             write_long_line(path, size // 2, "calcola")
             peak = peak_rss_bytes(programs["calcola"], path)
             print(f"{size >> 20:>5} MB {peak / 2**20:10.1f} MB {peak / size:21.1f}")
+
+        print(f"\n# One line evaluated again and again ('{AGAIN_EXPRESSION}', answering y and")
+        print("# typing a new value each time): peak memory (/usr/bin/time -v), median wall time")
+        print(f"{'evaluated again':>15} {'peak RSS':>10} {'wall ms':>9}")
+        for cycles in [100, 10_000, 1_000_000]:
+            path = os.path.join(folder, "again")
+            write_again_session(path, cycles)
+            peak = peak_rss_bytes(programs["calcola"], path)
+            seconds = alternate({"calcola": programs["calcola"]}, 3, lambda name: path)["calcola"]
+            print(f"{cycles:>15,} {peak / 2**20:7.1f} MB {seconds * 1e3:9.1f}")
 
 
 if __name__ == "__main__":

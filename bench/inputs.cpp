@@ -25,4 +25,18 @@ std::string batch_session(std::size_t lines) {
   return input;
 }
 
+std::string again_session(std::size_t cycles) {
+  std::string input = std::string(again_expression) + "\n0.5\n";
+  input.reserve(input.size() + cycles * 7 + 3);
+  // Values in turn, so that every cycle prints a different listing and result.
+  static constexpr const char* values[] = {"1.25", "-3", "0.75", "2e3"};
+  for (std::size_t i = 0; i < cycles; ++i) {
+    input += "y\n";
+    input += values[i % 4];
+    input += '\n';
+  }
+  input += "n\n\n";
+  return input;
+}
+
 }  // namespace calcola::bench

@@ -20,6 +20,13 @@ inline constexpr std::size_t long_tokens = 40;
 // "1+2*3-4/5+6..." with `tokens` tokens (an odd count: operand, operator, ..., operand).
 std::string generated_line(std::size_t tokens);
 
+// The line of 16 operations that a session evaluates again and again.
+inline constexpr const char* again_expression = "x*2+1+x*3+x*4+x*5+x*6+x*7+x*8+x*9";
+
+// One session on `again_expression`: its first value, then `cycles` times "y" and a new value,
+// then "n" and the empty line that ends the program.
+std::string again_session(std::size_t cycles);
+
 // `lines` expression lines of 11 tokens without variables, then an empty line; each
 // line breaks after its expression.
 std::string batch_session(std::size_t lines);

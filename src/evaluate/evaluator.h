@@ -1,6 +1,7 @@
 // Computes the number of a postfix sequence on an operand stack.
 #pragma once
 
+#include <cstddef>
 #include <memory_resource>
 #include <vector>
 
@@ -11,6 +12,22 @@
 #include "translate/variable_registry.h"
 
 namespace calcola {
+
+// Borrowed symbols, of which only the top is touched. Its storage only grows, to the deepest
+// stack an evaluation has built, so evaluating again allocates nothing.
+class operand_stack {
+ public:
+  explicit operand_stack(std::pmr::memory_resource* memory) : slots(memory) {}
+
+  std::size_t size() const { return depth; }
+  bool empty() const { return depth == 0; }
+
+ private:
+  friend class evaluator;  // pushes and pops through a pointer of its own while it walks
+
+  std::pmr::vector<symbol*> slots;  // only the first `depth` are on the stack
+  std::size_t depth = 0;
+};
 
 class evaluator {
  public:
@@ -26,17 +43,21 @@ class evaluator {
   evaluator(const evaluator&) = delete;
   evaluator& operator=(const evaluator&) = delete;
 
-  // Reads the variables' current numbers, so it may run again after they change.
+  // Reads the variables' current numbers, so it may run again after they change. Each run
+  // reuses the result symbols of the one before, so running again takes no more memory.
   double evaluate();
-  void apply(const operation& op);
 
   translator* source;           // borrowed
   variable_registry* registry;  // borrowed: the translator's
-  // Borrowed: symbols of the postfix sequence or temporaries. Used as a stack, only its top is
-  // touched.
-  std::pmr::vector<symbol*> operands;
-  symbol_store temporaries;  // owns every result symbol, until teardown
+  operand_stack operands;
+  // Owns every result symbol, until teardown: one for each operation that an evaluation
+  // reached, so never more than the sequence has operations.
+  symbol_store temporaries;
   int error = ok;
+
+ private:
+  class walk;
+  symbol_store::iterator next_result;  // of `temporaries`, the next one to reuse
 };
 
 }  // namespace calcola

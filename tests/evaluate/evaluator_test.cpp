@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 #include <string>
 
 #include "model/operation.h"
@@ -145,7 +146,9 @@ TEST(evaluator_test, fails_at_an_operation_without_callback) {
   }
 }
 
-TEST(evaluator_test, reads_variables_anew_and_keeps_every_result_until_teardown) {
+// Each evaluation reads the variables anew; its results take the symbols of the evaluation
+// before, so the temporaries stay one for each operation and hold the latest results.
+TEST(evaluator_test, reads_variables_anew_and_reuses_the_result_symbols) {
   translator t("a*b+c", nullptr);
   ASSERT_EQ(t.status, infix_reader::ok);
   evaluator e(t);
@@ -161,18 +164,93 @@ TEST(evaluator_test, reads_variables_anew_and_keeps_every_result_until_teardown)
   c->set_value(1.0);
 
   EXPECT_EQ(e.evaluate(), 7.0);
-  EXPECT_EQ(e.temporaries.size(), 2u);
+  ASSERT_EQ(e.temporaries.size(), 2u);
+  const symbol* const product = &e.temporaries[0];
   b->set_value(10.0);
   EXPECT_EQ(e.evaluate(), 21.0);
-  EXPECT_EQ(e.temporaries.size(), 4u);
   c->set_value(-1.0);
   EXPECT_EQ(e.evaluate(), 19.0);
-  EXPECT_EQ(e.temporaries.size(), 6u);
 
-  // The results of the first evaluation are still there, unchanged.
-  EXPECT_EQ(e.temporaries[0].get_value(), 6.0);
-  EXPECT_EQ(e.temporaries[1].get_value(), 7.0);
+  ASSERT_EQ(e.temporaries.size(), 2u);
+  EXPECT_EQ(&e.temporaries[0], product);
+  EXPECT_EQ(e.temporaries[0].kind, symbol::kind_constant);
+  EXPECT_EQ(e.temporaries[0].get_value(), 20.0);
+  EXPECT_EQ(e.temporaries[1].get_value(), 19.0);
   EXPECT_TRUE(e.operands.empty());
+}
+
+// An evaluation that fails part of the way keeps the results it made; the next one reuses them
+// and adds only those of the operations it reaches for the first time.
+TEST(evaluator_test, a_failed_evaluation_leaves_results_for_the_next_to_reuse) {
+  translator t("2*3+4", nullptr);
+  ASSERT_EQ(t.status, infix_reader::ok);
+  ASSERT_EQ(testing::render(t.postfix), "2 3 * 4 +");
+  symbol* const plus = t.postfix.back();
+  symbol* const four = t.postfix[3];
+  t.postfix.erase(t.postfix.begin() + 3);  // "2 3 * +": "+" finds one operand
+  evaluator e(t);
+  EXPECT_EQ(e.evaluate(), 0.0);
+  EXPECT_EQ(e.error, evaluator::evaluation_error);
+  EXPECT_EQ(e.temporaries.size(), 1u);
+  EXPECT_EQ(e.operands.size(), 1u);
+
+  t.postfix.insert(t.postfix.end() - 1, four);
+  ASSERT_EQ(t.postfix.back(), plus);
+  EXPECT_EQ(e.evaluate(), 10.0);
+  EXPECT_EQ(e.error, evaluator::ok);
+  EXPECT_EQ(e.temporaries.size(), 2u);
+  EXPECT_TRUE(e.operands.empty());
+}
+
+// Hands memory on to another resource and counts what it hands out.
+class counting_resource final : public std::pmr::memory_resource {
+ public:
+  std::size_t bytes = 0;
+
+ private:
+  void* do_allocate(std::size_t size, std::size_t alignment) override {
+    bytes += size;
+    return std::pmr::new_delete_resource()->allocate(size, alignment);
+  }
+  void do_deallocate(void* p, std::size_t size, std::size_t alignment) override {
+    std::pmr::new_delete_resource()->deallocate(p, size, alignment);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+
+// A script that feeds a table of values through one expression must not run out of memory:
+// after the first evaluation, neither the count of temporaries nor the memory the evaluator has
+// asked for grows, and every result is what the expression gives for its value.
+TEST(evaluator_test, evaluating_again_takes_no_more_memory) {
+  translator t("x*2+1+x*3+x*4+x*5+x*6+x*7+x*8+x*9", nullptr);
+  ASSERT_EQ(t.status, infix_reader::ok);
+  counting_resource memory;
+  evaluator e(t, &memory);
+  variable* const x = t.registry->find("x");
+  ASSERT_NE(x, nullptr);
+  // The same operations in the same order as the postfix sequence, so the same rounding.
+  const auto expected = [](double v) {
+    return v * 2 + 1 + v * 3 + v * 4 + v * 5 + v * 6 + v * 7 + v * 8 + v * 9;
+  };
+
+  x->set_value(0.5);
+  EXPECT_EQ(e.evaluate(), expected(0.5));
+  const std::size_t operations = e.temporaries.size();
+  const std::size_t bytes = memory.bytes;
+  EXPECT_EQ(operations, 16u);
+
+  constexpr int evaluations = 100'000;
+  int wrong = 0;
+  for (int i = 1; i <= evaluations; ++i) {
+    const double v = i * 0.125 - 3000.0;
+    x->set_value(v);
+    if (e.evaluate() != expected(v) || e.error != evaluator::ok) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(e.temporaries.size(), operations);
+  EXPECT_EQ(memory.bytes, bytes);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(expression_test, evaluates_again_after_set_variable) {
   EXPECT_EQ(e.evaluate(), 6.0);
   EXPECT_EQ(e.code, expression::ok);
   EXPECT_EQ(number_of(e, "x"), 2.0);
-  EXPECT_EQ(e.evaluation->temporaries.size(), 2u);
+  // The second result took the first one's symbol: one for the one operation.
+  EXPECT_EQ(e.evaluation->temporaries.size(), 1u);
 }
 
 TEST(expression_test, translation_error_gives_its_code_and_no_evaluator) {
