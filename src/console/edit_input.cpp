@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <clocale>
 #include <csignal>
@@ -28,7 +29,9 @@ constexpr int libedit_on = 1;
 // EL_GETFP's number for the terminal output.
 constexpr int libedit_output = 1;
 
-// Set by Ctrl-C; a read that it interrupts returns, and the line is asked again.
+// Set by Ctrl-C; a read that it interrupts returns, and the line is asked again. A global, as
+// the one thing a signal handler can reach.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile std::sig_atomic_t interrupt_seen = 0;
 
 void note_interrupt(int /*signal*/) { interrupt_seen = 1; }
@@ -41,7 +44,7 @@ struct key_binding {
 
 // The keys that terminals send as escape sequences, in the encodings of xterm, tmux and screen,
 // rxvt and the Linux console; Alt-b and Alt-f as ESC and the letter.
-constexpr key_binding sequence_keys[] = {
+constexpr auto sequence_keys = std::to_array<key_binding>({
     {"\033[A", "ed-prev-history"},      {"\033OA", "ed-prev-history"},
     {"\033[B", "ed-next-history"},      {"\033OB", "ed-next-history"},
     {"\033[C", "ed-next-char"},         {"\033OC", "ed-next-char"},
@@ -57,7 +60,7 @@ constexpr key_binding sequence_keys[] = {
     {"\033[5C", "calcola-next-word"},   {"\033Oc", "calcola-next-word"},
     {"\033O5C", "calcola-next-word"},   {"\033f", "calcola-next-word"},
     {"\033F", "calcola-next-word"},     {"\t", "calcola-complete"},
-};
+});
 
 // Every escape sequence that the common terminals send for a key: PageUp, Insert, F1 to F20 and
 // the rest, alone and with Shift, Alt and Ctrl. libedit drops the character where a sequence
@@ -159,7 +162,7 @@ std::unique_ptr<edit_input> edit_input::open_at_terminal(std::ostream& output) {
                                       std::move(line_editor));
 }
 
-edit_input::edit_input(opening, std::ostream& output,
+edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
                        std::unique_ptr<history_handle, history_closer> past_lines,
                        std::unique_ptr<editline_handle, editline_closer> line_editor)
     : out(output), past(std::move(past_lines)), editor(std::move(line_editor)) {

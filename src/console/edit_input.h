@@ -2,8 +2,7 @@
 // expressions with the arrow keys and complete function names with Tab.
 #pragma once
 
-#include <signal.h>
-
+#include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -52,7 +51,7 @@ class edit_input final : public line_input {
   // A blank line, or Ctrl-C, shows the question again.
   [[nodiscard]] bool read_answer(std::string_view prompt, char& answer) override;
 
-  edit_input(opening, std::ostream& output,
+  edit_input(opening /*only open_at_terminal*/, std::ostream& output,
              std::unique_ptr<history_handle, history_closer> past_lines,
              std::unique_ptr<editline_handle, editline_closer> line_editor);
   // libedit keeps this object's address to ask for the prompt.

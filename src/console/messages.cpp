@@ -1,7 +1,8 @@
 #include "console/messages.h"
 
-#include "evaluate/evaluator.h"
-#include "translate/infix_reader.h"
+#include <array>
+
+#include "evaluate/expression.h"
 
 namespace calcola::text {
 
@@ -12,13 +13,13 @@ struct code_message {
   std::string_view message;
 };
 
-constexpr code_message messages[] = {
-    {evaluator::evaluation_error, "errore generico"},
-    {infix_reader::parsing_error, "errore di parsing"},
-    {infix_reader::parenthesis_error, "bilanciamento di parentesi"},
-    {infix_reader::operator_error, "uso illecito di operatore"},
-    {infix_reader::syntax_error, "errore sintattico"},
-};
+constexpr auto messages = std::to_array<code_message>({
+    {expression::evaluation_error, "errore generico"},
+    {expression::parsing_error, "errore di parsing"},
+    {expression::parenthesis_error, "bilanciamento di parentesi"},
+    {expression::operator_error, "uso illecito di operatore"},
+    {expression::syntax_error, "errore sintattico"},
+});
 
 }  // namespace
 

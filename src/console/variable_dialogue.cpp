@@ -21,7 +21,7 @@ double value_line_number(std::string& line) {
   // As in the expression itself, so that "2,5" is two and a half, not 2.
   std::replace(line.begin(), line.end(), ',', '.');
   std::size_t start = 0;
-  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])) != 0) ++start;
   return leading_number(std::string_view(line).substr(start));
 }
 

@@ -4,8 +4,7 @@
 
 #include <climits>
 
-#include "evaluate/evaluator.h"
-#include "translate/infix_reader.h"
+#include "evaluate/expression.h"
 
 namespace calcola {
 namespace {
@@ -16,11 +15,11 @@ TEST(messages_test, every_error_code_has_its_message) {
     const char* message;
   };
   const row rows[] = {
-      {evaluator::evaluation_error, "errore generico"},
-      {infix_reader::parsing_error, "errore di parsing"},
-      {infix_reader::parenthesis_error, "bilanciamento di parentesi"},
-      {infix_reader::operator_error, "uso illecito di operatore"},
-      {infix_reader::syntax_error, "errore sintattico"},
+      {expression::evaluation_error, "errore generico"},
+      {expression::parsing_error, "errore di parsing"},
+      {expression::parenthesis_error, "bilanciamento di parentesi"},
+      {expression::operator_error, "uso illecito di operatore"},
+      {expression::syntax_error, "errore sintattico"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.code);
