@@ -79,10 +79,7 @@ bool read_value(std::string_view text, double& number) {
 
 // Every assignment holds a "=" after its name. The names a VALUE may be given for are the ones the
 // dialogue would ask for; the last of several values for one name counts.
-int evaluate_once(const char* text, std::span<const char* const> assignments, std::ostream& out,
-                  std::ostream& err) {
-  expression e(text);
-  if (e.code != infix_reader::ok) return report_code(e.code, err);
+int give_values(expression& e, std::span<const char* const> assignments, std::ostream& err) {
   std::vector<std::string> names;
   collect_variable_names(e.registry(), names);
   std::vector<bool> given(names.size(), false);
@@ -102,10 +99,17 @@ int evaluate_once(const char* text, std::span<const char* const> assignments, st
     given[static_cast<std::size_t>(found - names.begin())] = true;
   }
   const auto missing = std::find(given.begin(), given.end(), false);
-  if (missing != given.end()) {
-    return fail(err, status_failed, without_value,
-                names[static_cast<std::size_t>(missing - given.begin())]);
-  }
+  if (missing == given.end()) return status_answered;
+  return fail(err, status_failed, without_value,
+              names[static_cast<std::size_t>(missing - given.begin())]);
+}
+
+int evaluate_once(const char* text, std::span<const char* const> assignments, std::ostream& out,
+                  std::ostream& err) {
+  expression e(text);
+  if (e.code != infix_reader::ok) return report_code(e.code, err);
+  const int given = give_values(e, assignments, err);
+  if (given != status_answered) return given;
   const double result = e.evaluate();
   if (e.code != infix_reader::ok) return report_code(e.code, err);
   write_number(out, result);
