@@ -131,10 +131,7 @@ const command_case cases[] = {
      "",
      "calcola: opzione sconosciuta: --versione (vedi calcola --help)\n",
      misused},
-    {{"-x^2", "x=3"},
-     "",
-     "calcola: opzione sconosciuta: -x^2 (vedi calcola --help)\n",
-     misused},
+    {{"-x^2", "x=3"}, "", "calcola: opzione sconosciuta: -x^2 (vedi calcola --help)\n", misused},
     {{"--", "-x^2", "x=3"}, "-9\n", "", succeeded},
     {{"--", "-V"}, "", "calcola: variabile senza valore: v\n", failed},
     // Only "--": no operand, so the session, which finds the end of its input at once.
@@ -156,6 +153,7 @@ const command_case cases[] = {
     {{"(2+3"}, "", "calcola: bilanciamento di parentesi\n", failed},
     {{"2+-3"}, "", "calcola: uso illecito di operatore\n", failed},
     {{"2x"}, "", "calcola: errore sintattico\n", failed},
+    {{"2e"}, "", "calcola: errore di parsing\n", failed},
     {{"2*"}, "", "calcola: errore generico\n", failed},
     {{""}, "", "calcola: errore generico\n", failed},
     // Values: every variable needs one, and each must be wholly a number.
