@@ -1,9 +1,14 @@
-// calcola: reads expressions on standard input, prints their values on standard output.
+// calcola: reads expressions on standard input, prints their values on standard output; or,
+// given arguments, answers them once.
 #include <unistd.h>
 
+#include <cstddef>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <span>
 
+#include "console/command_line.h"
 #include "console/main_loop.h"
 #include "platform/standard_streams.h"
 #ifdef CALCOLA_HAVE_LIBEDIT
@@ -22,15 +27,24 @@ int run(std::istream& in, std::ostream& out) {
   return calcola::run_main_loop(in, out);
 }
 
-}  // namespace
-
-int main() {
-  calcola::output_buffer output(STDOUT_FILENO);
-  std::ostream out(&output);
+int run_session(std::ostream& out) {
   // Reading flushes the output first, so every prompt is out before the program waits.
   calcola::input_buffer input(STDIN_FILENO, out);
   std::istream in(&input);
-  const int status = run(in, out);
+  return run(in, out);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  calcola::output_buffer output(STDOUT_FILENO);
+  std::ostream out(&output);
+  calcola::output_buffer errors(STDERR_FILENO);
+  std::ostream err(&errors);
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  const std::optional<int> answered = calcola::run_command_line(arguments, out, err);
+  const int status = answered ? *answered : run_session(out);
   out.flush();
+  err.flush();
   return status;
 }

@@ -7,6 +7,12 @@
 namespace calcola {
 
 double leading_number(std::string_view text) {
+  std::size_t length = 0;
+  return leading_number(text, length);
+}
+
+double leading_number(std::string_view text, std::size_t& length) {
+  length = 0;
   const char* first = text.data();
   const char* const last = first + text.size();
   const bool negative = first != last && *first == '-';
@@ -15,6 +21,9 @@ double leading_number(std::string_view text) {
   if (first != last && (*first == '-' || *first == '+')) return 0.0;
   double number = 0.0;
   const auto result = std::from_chars(first, last, number);
+  if (result.ec != std::errc::invalid_argument) {
+    length = static_cast<std::size_t>(result.ptr - text.data());
+  }
   if (result.ec == std::errc::result_out_of_range) {
     // Overflow and underflow: atof's infinity or tiny number, not from_chars' refusal.
     return std::atof(std::string(text).c_str());

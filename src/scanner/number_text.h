@@ -1,6 +1,7 @@
 // Decimal text to double, as the C conversion reads it in the default locale, without the locale.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace calcola {
@@ -9,5 +10,8 @@ namespace calcola {
 // optional '.' and fraction, optional exponent; "inf" and "nan" too), or 0 when none does.
 // Leading white space is not skipped here.
 [[nodiscard]] double leading_number(std::string_view text);
+// The same, and in `length` how many characters of `text` the number takes, 0 when none: a text
+// is wholly a number when that is its size.
+[[nodiscard]] double leading_number(std::string_view text, std::size_t& length);
 
 }  // namespace calcola

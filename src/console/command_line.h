@@ -1,0 +1,23 @@
+// The program's arguments: help, version, or one expression evaluated for a script.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+
+namespace calcola {
+
+// Exit statuses of a run that the arguments decide.
+inline constexpr int status_answered = 0;
+// The expression, or a value given for it, cannot give a result.
+inline constexpr int status_failed = 1;
+// The arguments themselves are wrong: an unknown option, a second expression.
+inline constexpr int status_bad_usage = 2;
+
+// Runs what `arguments` (the program's, without its own name) ask for and returns the exit
+// status; nothing, without touching either stream, when they ask for the interactive session
+// (none at all, or only "--").
+std::optional<int> run_command_line(std::span<const char* const> arguments, std::ostream& out,
+                                    std::ostream& err);
+
+}  // namespace calcola
