@@ -69,7 +69,7 @@ bool read_value(std::string_view text, double& number) {
   std::string copy(text);
   std::replace(copy.begin(), copy.end(), ',', '.');
   std::string_view rest(copy);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) {
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())) != 0) {
     rest.remove_prefix(1);
   }
   std::size_t length = 0;
@@ -104,14 +104,16 @@ int give_values(expression& e, std::span<const char* const> assignments, std::os
               names[static_cast<std::size_t>(missing - given.begin())]);
 }
 
+// The answer and the complaints go to two streams, as a script expects them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int evaluate_once(const char* text, std::span<const char* const> assignments, std::ostream& out,
                   std::ostream& err) {
   expression e(text);
-  if (e.code != infix_reader::ok) return report_code(e.code, err);
+  if (e.code != expression::ok) return report_code(e.code, err);
   const int given = give_values(e, assignments, err);
   if (given != status_answered) return given;
   const double result = e.evaluate();
-  if (e.code != infix_reader::ok) return report_code(e.code, err);
+  if (e.code != expression::ok) return report_code(e.code, err);
   write_number(out, result);
   out << '\n';
   return status_answered;
