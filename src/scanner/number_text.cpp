@@ -1,27 +1,64 @@
 #include "scanner/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <concepts>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 namespace calcola {
 
-double leading_number(std::string_view text) {
+namespace {
+
+// Whether the C++ library converts text to a double itself; libc++ before 20 does not.
+template <typename Number>
+concept converts_text = requires(const char* text, Number& number) {
+  { std::from_chars(text, text, number) } -> std::same_as<std::from_chars_result>;
+};
+
+template <typename Number>
+requires converts_text<Number> Number library_leading_number(std::string_view text) {
   const char* first = text.data();
   const char* const last = first + text.size();
   const bool negative = first != last && *first == '-';
   if (first != last && (*first == '-' || *first == '+')) ++first;
   // from_chars takes no sign of its own, and "+-2" must not become -2.
   if (first != last && (*first == '-' || *first == '+')) return 0.0;
-  double number = 0.0;
+  Number number = 0.0;
   const auto result = std::from_chars(first, last, number);
   if (result.ec == std::errc::result_out_of_range) {
     // Overflow and underflow: atof's infinity or tiny number, not from_chars' refusal.
-    return std::atof(std::string(text).c_str());
+    return strtod_leading_number(text);
   }
   // No number at all: atof's plain 0, whatever sign stood before ("-" is 0, not -0).
   if (result.ec != std::errc{}) return 0.0;
   return negative ? -number : number;
+}
+
+template <typename Number>
+Number library_leading_number(std::string_view text) {
+  return strtod_leading_number(text);
+}
+
+}  // namespace
+
+double leading_number(std::string_view text) { return library_leading_number<double>(text); }
+
+double strtod_leading_number(std::string_view text) {
+  std::string copy(text);
+  // strtod reads the decimal point of the current locale. Where that is not '.', the text is
+  // put in its terms: it ends where that point stands (the "C" locale stops there), and its '.'
+  // becomes that point.
+  const char* const point = std::localeconv()->decimal_point;
+  if (point != nullptr && std::strcmp(point, ".") != 0 && point[0] != '\0') {
+    copy.resize(std::min(copy.size(), copy.find(point[0])));
+    const std::size_t dot = copy.find('.');
+    if (dot != std::string::npos) copy.replace(dot, 1, point);
+  }
+  return std::strtod(copy.c_str(), nullptr);
 }
 
 }  // namespace calcola

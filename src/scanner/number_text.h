@@ -10,4 +10,9 @@ namespace calcola {
 // Leading white space is not skipped here.
 double leading_number(std::string_view text);
 
+// The same through strtod, whatever the current locale's decimal point: what leading_number
+// does where the C++ library cannot convert text to a double (libc++ before 20), and for
+// numbers out of range.
+double strtod_leading_number(std::string_view text);
+
 }  // namespace calcola
