@@ -1,6 +1,7 @@
 #include "scanner/number_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <concepts>
@@ -48,7 +49,14 @@ Number library_leading_number(std::string_view text) {
 double leading_number(std::string_view text) { return library_leading_number<double>(text); }
 
 double strtod_leading_number(std::string_view text) {
+  // strtod would also skip white space and read hexadecimal: here, as with from_chars, " 5" has
+  // no number and "0x10" is the number 0.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0) return 0.0;
   std::string copy(text);
+  const std::size_t digits = copy.front() == '-' || copy.front() == '+' ? 1 : 0;
+  if (copy.compare(digits, 2, "0x") == 0 || copy.compare(digits, 2, "0X") == 0) {
+    copy.resize(digits + 1);
+  }
   // strtod reads the decimal point of the current locale. Where that is not '.', the text is
   // put in its terms: it ends where that point stands (the "C" locale stops there), and its '.'
   // becomes that point.

@@ -62,6 +62,21 @@ TEST(strtod_leading_number_test, agrees_with_atof_and_with_the_library_conversio
   EXPECT_TRUE(same_number(strtod_leading_number(std::string_view("1.25E+3").substr(0, 4)), 1.25));
 }
 
+// Where strtod reads more than a decimal number, both conversions read only the number.
+TEST(strtod_leading_number_test, reads_neither_blanks_nor_hexadecimal) {
+  struct row {
+    std::string_view text;
+    double number;
+  };
+  const row rows[] = {{"0x10", 0.0}, {"-0x1p3", -0.0}, {"+0X1", 0.0}, {" 5", 0.0}, {"\t-5", 0.0},
+                      {"0x", 0.0},   {"00x1", 0.0},    {"-", 0.0},    {"0", 0.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_TRUE(same_number(strtod_leading_number(r.text), r.number));
+    EXPECT_TRUE(same_number(leading_number(r.text), r.number));
+  }
+}
+
 TEST(strtod_leading_number_test, reads_a_point_and_stops_at_a_comma_in_a_comma_locale) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   bool found = false;
