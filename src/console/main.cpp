@@ -1,7 +1,5 @@
 // calcola: reads expressions on standard input, prints their values on standard output; or,
 // given arguments, answers them once.
-#include <unistd.h>
-
 #include <cstddef>
 #include <istream>
 #include <optional>
@@ -29,7 +27,7 @@ int run(std::istream& in, std::ostream& out) {
 
 int run_session(std::ostream& out) {
   // Reading flushes the output first, so every prompt is out before the program waits.
-  calcola::input_buffer input(STDIN_FILENO, out);
+  calcola::input_buffer input(calcola::standard_input, out);
   std::istream in(&input);
   return run(in, out);
 }
@@ -37,14 +35,12 @@ int run_session(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  calcola::output_buffer output(STDOUT_FILENO);
+  calcola::output_buffer output(calcola::standard_output);
   std::ostream out(&output);
-  calcola::output_buffer errors(STDERR_FILENO);
+  calcola::output_buffer errors(calcola::standard_error);
   std::ostream err(&errors);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   const std::optional<int> answered = calcola::run_command_line(arguments, out, err);
-  const int status = answered ? *answered : run_session(out);
-  out.flush();
-  err.flush();
-  return status;
+  // What is still pending goes out as the buffers go.
+  return answered ? *answered : run_session(out);
 }

@@ -1,10 +1,10 @@
 #include "platform/page_memory.h"
 
-#include <sys/mman.h>
-
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "platform/page_mapping.h"
 
 namespace calcola {
 
@@ -27,7 +27,7 @@ class large_pages final : public std::pmr::memory_resource {
   large_pages(const large_pages&) = delete;
   large_pages& operator=(const large_pages&) = delete;
   ~large_pages() override {
-    for (const mapping& m : kept) (void)munmap(m.block, m.size);
+    for (const mapping& m : kept) pages::unmap(m.block, m.size);
   }
 
  private:
@@ -51,10 +51,8 @@ class large_pages final : public std::pmr::memory_resource {
       kept.erase(m);
       return block;
     }
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    // Only a hint: where huge pages are off, the block works the same with small ones.
-    (void)madvise(block, size, MADV_HUGEPAGE);
+    void* block = pages::map(size);
+    if (block == nullptr) throw std::bad_alloc();
     return block;
   }
 
@@ -69,7 +67,7 @@ class large_pages final : public std::pmr::memory_resource {
       kept_bytes += size;
       return;
     }
-    (void)munmap(block, size);
+    pages::unmap(block, size);
   }
 
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {

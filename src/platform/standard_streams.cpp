@@ -1,25 +1,16 @@
 #include "platform/standard_streams.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace calcola {
 
 output_buffer::output_buffer(int descriptor) : fd(descriptor) {
   setp(block.data(), block.data() + block.size());
 }
 
+output_buffer::~output_buffer() { (void)drain(); }
+
 bool output_buffer::drain() {
-  const char* next = pbase();
-  while (!lost && next < pptr()) {
-    const ssize_t written = ::write(fd, next, static_cast<std::size_t>(pptr() - next));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      lost = true;
-      break;
-    }
-    next += written;
+  if (!lost && pptr() > pbase()) {
+    lost = !write_out(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
   }
   setp(block.data(), block.data() + block.size());
   return !lost;
@@ -42,11 +33,8 @@ input_buffer::input_buffer(int descriptor, std::ostream& output) : fd(descriptor
 input_buffer::int_type input_buffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (!pending.flush()) return traits_type::eof();
-  ssize_t count = 0;
-  do {
-    count = ::read(fd, block.data(), block.size());
-  } while (count < 0 && errno == EINTR);
-  if (count <= 0) return traits_type::eof();
+  const std::size_t count = read_in();
+  if (count == 0) return traits_type::eof();
   setg(block.data(), block.data(), block.data() + count);
   return traits_type::to_int_type(*gptr());
 }

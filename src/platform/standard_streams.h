@@ -5,15 +5,23 @@
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 
 namespace calcola {
 
-// Writes in blocks of 64 KiB; a failed write leaves the stream bad.
+// The descriptors of the standard streams, the same numbers on every system.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// Writes in blocks of 64 KiB; a failed write leaves the stream bad. What is still pending when
+// the buffer goes is written then. On Windows each "\n" goes out as "\r\n".
 class output_buffer final : public std::streambuf {
  public:
   explicit output_buffer(int descriptor);
   output_buffer(const output_buffer&) = delete;
   output_buffer& operator=(const output_buffer&) = delete;
+  ~output_buffer() override;
 
  protected:
   int_type overflow(int_type c) override;
@@ -21,6 +29,8 @@ class output_buffer final : public std::streambuf {
 
  private:
   bool drain();
+  // Writes all of `bytes` to the descriptor, the system's way; false when a write failed.
+  bool write_out(std::string_view bytes);
 
   int fd;
   bool lost = false;
@@ -31,7 +41,8 @@ class output_buffer final : public std::streambuf {
 // may have to wait for its user, everything pending on `pending` is flushed: prompts stand on
 // the screen before the user answers, and a batch of piped lines costs one write per block
 // instead of one per line. Once `pending` can no longer be written, nobody sees the answers:
-// the input ends there.
+// the input ends there. On Windows a "\r\n" comes in as "\n", and at a console Ctrl-Z then
+// Enter ends the input.
 class input_buffer final : public std::streambuf {
  public:
   input_buffer(int descriptor, std::ostream& pending);
@@ -42,8 +53,15 @@ class input_buffer final : public std::streambuf {
   int_type underflow() override;
 
  private:
+  // Fills the block from its start the system's way; returns the bytes ready, 0 at the end.
+  std::size_t read_in();
+
   int fd;
   std::ostream& pending;
+  // Text mode only: a '\r' kept at the block's start for the next read, which may begin with
+  // its '\n'; and an end of input (Ctrl-Z) that comes after the bytes just handed out.
+  bool carried = false;
+  bool end_pending = false;
   std::array<char, std::size_t{64} << 10> block;
 };
 

@@ -1,17 +1,28 @@
 #include "scanner/number_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <clocale>
+#include <concepts>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <system_error>
 
 namespace calcola {
 
-double leading_number(std::string_view text) {
-  std::size_t length = 0;
-  return leading_number(text, length);
-}
+namespace {
 
-double leading_number(std::string_view text, std::size_t& length) {
+// Whether the C++ library converts text to a double itself; libc++ before 20 does not.
+template <typename Number>
+concept converts_text = requires(const char* text, Number& number) {
+  { std::from_chars(text, text, number) } -> std::same_as<std::from_chars_result>;
+};
+
+template <typename Number>
+requires converts_text<Number> Number library_leading_number(std::string_view text,
+                                                             std::size_t& length) {
   length = 0;
   const char* first = text.data();
   const char* const last = first + text.size();
@@ -19,18 +30,71 @@ double leading_number(std::string_view text, std::size_t& length) {
   if (first != last && (*first == '-' || *first == '+')) ++first;
   // from_chars takes no sign of its own, and "+-2" must not become -2.
   if (first != last && (*first == '-' || *first == '+')) return 0.0;
-  double number = 0.0;
+  Number number = 0.0;
   const auto result = std::from_chars(first, last, number);
   if (result.ec != std::errc::invalid_argument) {
     length = static_cast<std::size_t>(result.ptr - text.data());
   }
   if (result.ec == std::errc::result_out_of_range) {
     // Overflow and underflow: atof's infinity or tiny number, not from_chars' refusal.
-    return std::atof(std::string(text).c_str());
+    return strtod_leading_number(text);
   }
   // No number at all: atof's plain 0, whatever sign stood before ("-" is 0, not -0).
   if (result.ec != std::errc{}) return 0.0;
   return negative ? -number : number;
+}
+
+template <typename Number>
+Number library_leading_number(std::string_view text, std::size_t& length) {
+  return strtod_leading_number(text, length);
+}
+
+}  // namespace
+
+double leading_number(std::string_view text) {
+  std::size_t length = 0;
+  return leading_number(text, length);
+}
+
+double leading_number(std::string_view text, std::size_t& length) {
+  return library_leading_number<double>(text, length);
+}
+
+double strtod_leading_number(std::string_view text) {
+  std::size_t length = 0;
+  return strtod_leading_number(text, length);
+}
+
+double strtod_leading_number(std::string_view text, std::size_t& length) {
+  length = 0;
+  // strtod would also skip white space and read hexadecimal: here, as with from_chars, " 5" has
+  // no number and "0x10" is the number 0.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0) return 0.0;
+  std::string copy(text);
+  const std::size_t digits = copy.front() == '-' || copy.front() == '+' ? 1 : 0;
+  if (copy.compare(digits, 2, "0x") == 0 || copy.compare(digits, 2, "0X") == 0) {
+    copy.resize(digits + 1);
+  }
+  // strtod reads the decimal point of the current locale. Where that is not '.', the text is
+  // put in its terms: it ends where that point stands (the "C" locale stops there), and its '.'
+  // becomes that point.
+  const char* const point = std::localeconv()->decimal_point;
+  std::size_t dot = std::string::npos;
+  std::size_t point_length = 1;
+  if (point != nullptr && std::strcmp(point, ".") != 0 && point[0] != '\0') {
+    copy.resize(std::min(copy.size(), copy.find(point[0])));
+    dot = copy.find('.');
+    if (dot != std::string::npos) {
+      copy.replace(dot, 1, point);
+      point_length = std::strlen(point);
+    }
+  }
+  char* end = nullptr;
+  const double number = std::strtod(copy.c_str(), &end);
+  length = static_cast<std::size_t>(end - copy.c_str());
+  // Counted in the caller's text, where the point is the one character '.'.
+  if (dot != std::string::npos && length > dot) length -= point_length - 1;
+  return number;
 }
 
 }  // namespace calcola

@@ -18,8 +18,6 @@ std::string written(double number) {
 }
 
 TEST(number_format_test, writes_the_same_bytes_as_a_default_formatted_stream) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double rows[] = {
       0.0, -0.0, 3.0, 5.0, -7.0, 1.0 / 3.0, -2.0 / 3.0, 2.5e3, 0.5, 3.29744, std::exp(2.0),
       // Where fixed form turns into exponent form, and where rounding carries into a new digit.
@@ -27,7 +25,7 @@ TEST(number_format_test, writes_the_same_bytes_as_a_default_formatted_stream) {
       9.999995e-5,
       // Extremes.
       1e300, -1e300, 1e-300, DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(), 1e-310,
-      -4.9e-320, inf, -inf, nan, -nan, std::sqrt(-1.0)};
+      -4.9e-320};
   for (const double number : rows) {
     std::ostringstream stream;
     stream << number;
@@ -42,15 +40,25 @@ TEST(number_format_test, uses_six_significant_digits_and_drops_trailing_zeros) {
     const char* text;
   };
   const row rows[] = {
-      {5.0, "5"},        {1.0 / 3.0, "0.333333"},
-      {2.5e3, "2500"},   {100000.0, "100000"},
-      {1e6, "1e+06"},    {1e-5, "1e-05"},
-      {1e300, "1e+300"}, {std::numeric_limits<double>::infinity(), "inf"},
+      {5.0, "5"},     {1.0 / 3.0, "0.333333"}, {2.5e3, "2500"},   {100000.0, "100000"},
+      {1e6, "1e+06"}, {1e-5, "1e-05"},         {1e300, "1e+300"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     EXPECT_EQ(written(r.number), r.text);
   }
+}
+
+// Libraries spell these differently ("-nan(ind)", "-NaN", "1.#INF"); the program writes them
+// the same on every system, a NaN with the sign that it carries.
+TEST(number_format_test, infinities_and_nans_are_spelt_alike_everywhere) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(written(inf), "inf");
+  EXPECT_EQ(written(-inf), "-inf");
+  EXPECT_EQ(written(std::copysign(nan, 1.0)), "nan");
+  EXPECT_EQ(written(std::copysign(nan, -1.0)), "-nan");
+  EXPECT_EQ(written(std::copysign(std::numeric_limits<double>::signaling_NaN(), -1.0)), "-nan");
 }
 
 }  // namespace

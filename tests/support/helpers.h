@@ -1,8 +1,6 @@
 // Small pieces several tests share.
 #pragma once
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -24,19 +22,6 @@ class tracked_variable : public variable {
 
  private:
   std::vector<std::string>* deaths;
-};
-
-// A write to a program that has already ended, or closed its input, must fail the test, not
-// kill it.
-class ignore_broken_pipes {
- public:
-  ignore_broken_pipes() : previous(signal(SIGPIPE, SIG_IGN)) {}
-  ignore_broken_pipes(const ignore_broken_pipes&) = delete;
-  ignore_broken_pipes& operator=(const ignore_broken_pipes&) = delete;
-  ~ignore_broken_pipes() { signal(SIGPIPE, previous); }
-
- private:
-  sighandler_t previous;
 };
 
 // By doubling: a few dozen appends for millions of pieces, also in a sanitized debug build.

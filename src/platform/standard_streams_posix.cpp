@@ -1,0 +1,27 @@
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/standard_streams.h"
+
+namespace calcola {
+
+bool output_buffer::write_out(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::size_t input_buffer::read_in() {
+  ssize_t count = 0;
+  do {
+    count = ::read(fd, block.data(), block.size());
+  } while (count < 0 && errno == EINTR);
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+}  // namespace calcola

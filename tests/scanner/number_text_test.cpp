@@ -1,0 +1,103 @@
+// The conversion that stands in where the C++ library cannot turn text into a double: it must
+// give atof's number, bit for bit, and keep reading '.' as the point whatever the locale says.
+#include "scanner/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace calcola {
+namespace {
+
+bool same_number(double got, double want) {
+  if (std::isnan(want)) return std::isnan(got) && std::signbit(got) == std::signbit(want);
+  return std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want);
+}
+
+TEST(strtod_leading_number_test, agrees_with_atof_and_with_the_library_conversion) {
+  const std::string_view texts[] = {
+      "12",
+      ".5",
+      "-12.5",
+      "+.5",
+      "2.5E+3",
+      "1E-2",
+      "-0",
+      "2E+",
+      "5.",
+      ".",
+      "",
+      "-",
+      "+-1",
+      "1E+-2",
+      "E5",
+      "12abc",
+      "1E+999",
+      "-1E+999",
+      "1E-999",
+      "-1E-999",
+      "4.9E-324",
+      "2.4703282292062328E-324",
+      "1.7976931348623159E+308",
+      "0.30000000000000004",
+      "9007199254740993",
+      "1.00000000000000011102230246251565404236316680908203126",
+      "0.0000000000000000000000000000000000000000000000000000000000000000000000000001E+76"};
+  for (const std::string_view text : texts) {
+    const std::string copy(text);
+    SCOPED_TRACE(copy.substr(0, 60));
+    const double want = std::atof(copy.c_str());
+    EXPECT_TRUE(same_number(strtod_leading_number(text), want));
+    EXPECT_TRUE(same_number(leading_number(text), want));
+  }
+  // Only the view is read.
+  EXPECT_TRUE(same_number(strtod_leading_number(std::string_view("1.25E+3").substr(0, 4)), 1.25));
+}
+
+// Where strtod reads more than a decimal number, both conversions read only the number.
+TEST(strtod_leading_number_test, reads_neither_blanks_nor_hexadecimal) {
+  struct row {
+    std::string_view text;
+    double number;
+  };
+  const row rows[] = {{"0x10", 0.0}, {"-0x1p3", -0.0}, {"+0X1", 0.0}, {" 5", 0.0}, {"\t-5", 0.0},
+                      {"0x", 0.0},   {"00x1", 0.0},    {"-", 0.0},    {"0", 0.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_TRUE(same_number(strtod_leading_number(r.text), r.number));
+    EXPECT_TRUE(same_number(leading_number(r.text), r.number));
+  }
+}
+
+TEST(strtod_leading_number_test, reads_a_point_and_stops_at_a_comma_in_a_comma_locale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  bool found = false;
+  for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "de_DE.utf8", "it_IT"}) {
+    found = std::setlocale(LC_NUMERIC, name) != nullptr && std::atof("0,5") == 0.5;
+    if (found) break;
+  }
+  if (!found) {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  }
+  struct row {
+    std::string_view text;
+    double number;
+  };
+  const row rows[] = {{"0.5", 0.5}, {"0,5", 0.0}, {"2,5", 2.0}, {"-1.25E+2", -125.0}, {"7", 7.0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_TRUE(same_number(strtod_leading_number(r.text), r.number));
+    EXPECT_TRUE(same_number(leading_number(r.text), r.number));
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+}  // namespace calcola
