@@ -70,7 +70,7 @@ class large_pages final : public std::pmr::memory_resource {
     pages::unmap(block, size);
   }
 
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+  [[nodiscard]] bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
     return this == &other;
   }
 

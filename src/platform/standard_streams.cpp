@@ -26,7 +26,8 @@ output_buffer::int_type output_buffer::overflow(int_type c) {
 
 int output_buffer::sync() { return drain() ? 0 : -1; }
 
-input_buffer::input_buffer(int descriptor, std::ostream& output) : fd(descriptor), pending(output) {
+input_buffer::input_buffer(int descriptor, std::ostream& to_flush)
+    : fd(descriptor), pending(to_flush) {
   setg(block.data(), block.data(), block.data());
 }
 

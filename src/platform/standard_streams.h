@@ -14,6 +14,9 @@ inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
+// Both ways, the bytes move in blocks of this size: one system call for many lines.
+inline constexpr std::size_t block_size = std::size_t{64} << 10;
+
 // Writes in blocks of 64 KiB; a failed write leaves the stream bad. What is still pending when
 // the buffer goes is written then. On Windows each "\n" goes out as "\r\n".
 class output_buffer final : public std::streambuf {
@@ -34,7 +37,7 @@ class output_buffer final : public std::streambuf {
 
   int fd;
   bool lost = false;
-  std::array<char, std::size_t{64} << 10> block;
+  std::array<char, block_size> block{};
 };
 
 // Reads in blocks of 64 KiB. Before each read from the descriptor, the one moment the program
@@ -45,9 +48,10 @@ class output_buffer final : public std::streambuf {
 // Enter ends the input.
 class input_buffer final : public std::streambuf {
  public:
-  input_buffer(int descriptor, std::ostream& pending);
+  input_buffer(int descriptor, std::ostream& to_flush);
   input_buffer(const input_buffer&) = delete;
   input_buffer& operator=(const input_buffer&) = delete;
+  ~input_buffer() override = default;
 
  protected:
   int_type underflow() override;
@@ -62,7 +66,7 @@ class input_buffer final : public std::streambuf {
   // its '\n'; and an end of input (Ctrl-Z) that comes after the bytes just handed out.
   bool carried = false;
   bool end_pending = false;
-  std::array<char, std::size_t{64} << 10> block;
+  std::array<char, block_size> block{};
 };
 
 }  // namespace calcola

@@ -20,9 +20,4 @@ namespace calcola {
 [[nodiscard]] double strtod_leading_number(std::string_view text);
 [[nodiscard]] double strtod_leading_number(std::string_view text, std::size_t& length);
 
-// The same through strtod, whatever the current locale's decimal point: what leading_number
-// does where the C++ library cannot convert text to a double (libc++ before 20), and for
-// numbers out of range.
-double strtod_leading_number(std::string_view text);
-
 }  // namespace calcola
