@@ -15,6 +15,31 @@ bool can_apply(const operation& op, std::size_t depth) {
   return op.callback != nullptr && arity >= 1 && arity <= max_arity && depth >= arity;
 }
 
+// No test of depth, room or callback here: prepare() has made sure that none can fail among the
+// runnable symbols. The walk pushes on an empty stack at `top`, and the n-th operation writes
+// its number into the n-th of `results`. Returns the top after the last symbol. Apart from the
+// evaluator, so that none of the evaluator's state takes a register across the callbacks.
+symbol** walk(std::span<symbol* const> runnable, symbol** top, symbol* const* results) {
+  static_assert(max_arity == 2, "the pops below are written out for one or two operands");
+  for (symbol* s : runnable) {
+    if (s->kind != symbol::kind_operation) {
+      *top++ = s;
+      continue;
+    }
+    const operation& op = *s->get_operation();
+    // Filled up to the arity, which is all the callback reads: clearing it first would cost
+    // every operation a store for nothing.
+    std::array<double, max_arity> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    values[0] = (*--top)->operand_value();
+    if (op.arity == max_arity) values[1] = (*--top)->operand_value();
+    const double number = op.callback(values.data());
+    symbol* const result = *results++;
+    result->set_number(number);
+    *top++ = result;
+  }
+  return top;
+}
+
 }  // namespace
 
 evaluator::evaluator(translator& translation, std::pmr::memory_resource* memory)
@@ -57,28 +82,8 @@ double evaluator::evaluate() {
     prepare();
   }
 
-  // No test of depth, room or callback below: prepare() has made sure that none can fail among
-  // the runnable symbols. The walk starts from an empty stack, whatever an earlier one left on
-  // it, and the n-th operation writes its number into the n-th result symbol.
   symbol** const base = operands.slots.data();
-  symbol** top = base;
-  symbol* const* next_result = results.data();
-  static_assert(max_arity == 2, "the pops below are written out for one or two operands");
-  for (symbol* s : std::span(sequence.data(), runnable)) {
-    if (s->kind != symbol::kind_operation) {
-      *top++ = s;
-      continue;
-    }
-    const operation& op = *s->get_operation();
-    // Filled up to the arity, which is all the callback reads: clearing it first would cost
-    // every operation a store for nothing.
-    std::array<double, max_arity> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    values[0] = (*--top)->operand_value();
-    if (op.arity == max_arity) values[1] = (*--top)->operand_value();
-    symbol* const result = *next_result++;
-    result->set_number(op.callback(values.data()));
-    *top++ = result;
-  }
+  symbol** const top = walk(std::span(sequence.data(), runnable), base, results.data());
   operands.depth = static_cast<std::size_t>(top - base);
   // Stopped at an operation that could not run, or anything but exactly one operand left: the
   // line was not one expression, and there is no number to give.
@@ -87,7 +92,7 @@ double evaluator::evaluate() {
     return 0.0;
   }
   operands.depth = 0;
-  return (*--top)->operand_value();
+  return top[-1]->operand_value();
 }
 
 }  // namespace calcola
