@@ -14,8 +14,9 @@
 namespace calcola::bench {
 namespace {
 
+// By name, as a caller that knows only the names sets them.
 void set_all(expression& e, double number) {
-  for (const auto& [name, v] : e.registry()) e.set_variable(variable(name, number));
+  for (const auto& [name, v] : e.registry()) e.set_variable(name, number);
 }
 
 // Seconds per item, shown with an SI prefix: "35n" is 35 ns.

@@ -1,107 +1,98 @@
 #include "evaluate/evaluator.h"
 
 #include <algorithm>
-#include <memory>
+#include <array>
+#include <span>
 
 namespace calcola {
 
-// The state of one evaluation: the top of the operand stack and the next result symbol to
-// reuse. Kept out of the evaluator so that the compiler can hold it in registers across the
-// callbacks; the stack takes its depth back when the walk ends, however it ends.
-class evaluator::walk {
- public:
-  explicit walk(evaluator& e)
-      : stack(e.operands),
-        results(e.temporaries),
-        base(stack.slots.data()),
-        top(base),
-        limit(base + stack.slots.size()),
-        next_result(e.next_result) {
-    next_result = results.begin();
-  }
-  walk(const walk&) = delete;
-  walk& operator=(const walk&) = delete;
-  ~walk() { stack.depth = depth(); }
+namespace {
 
-  std::size_t depth() const { return static_cast<std::size_t>(top - base); }
-  void push(symbol* s) {
-    if (top == limit) grow();
-    *top++ = s;
-  }
-  symbol* pop() { return *--top; }
+// Whether an operation can run with `depth` operands on the stack. The walk pops operands
+// into a buffer of max_arity, and every operation of the table takes one or two.
+bool can_apply(const operation& op, std::size_t depth) {
+  const auto arity = static_cast<std::size_t>(op.arity);
+  return op.callback != nullptr && arity >= 1 && arity <= max_arity && depth >= arity;
+}
 
-  // One operation on the operands on top of the stack, its result pushed in their place.
-  // False, with nothing popped, when it cannot run: too few operands, or nothing to compute.
-  bool apply(const operation& op) {
-    const auto arity = static_cast<std::size_t>(op.arity);
-    if (op.callback == nullptr || arity > max_arity || depth() < arity) return false;
-    static_assert(max_arity == 2, "the pops below are written out for one or two operands");
-    double values[max_arity];
-    values[0] = pop()->operand_value();
-    if (arity == 2) values[1] = pop()->operand_value();
-    push(make_result(op.callback(values)));
-    return true;
-  }
-
- private:
-  // The n-th operation of every evaluation gets the storage of the n-th result of the
-  // evaluation before; only an operation never reached yet adds a symbol.
-  symbol* make_result(double number) {
-    if (next_result == results.end()) {
-      symbol& made = results.emplace_back(number);
-      next_result = results.end();
-      return &made;
+// No test of depth, room or callback here: prepare() has made sure that none can fail among the
+// runnable symbols. The walk pushes on an empty stack at `top`, and the n-th operation writes
+// its number into the n-th of `results`. Returns the top after the last symbol. Apart from the
+// evaluator, so that none of the evaluator's state takes a register across the callbacks.
+symbol** walk(std::span<symbol* const> runnable, symbol** top, symbol* const* results) {
+  static_assert(max_arity == 2, "the pops below are written out for one or two operands");
+  for (symbol* s : runnable) {
+    if (s->kind != symbol::kind_operation) {
+      *top++ = s;
+      continue;
     }
-    symbol& reused = *next_result++;
-    std::destroy_at(&reused);
-    return std::construct_at(&reused, number);
+    const operation& op = *s->get_operation();
+    // Filled up to the arity, which is all the callback reads: clearing it first would cost
+    // every operation a store for nothing.
+    std::array<double, max_arity> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    values[0] = (*--top)->operand_value();
+    if (op.arity == max_arity) values[1] = (*--top)->operand_value();
+    const double number = op.callback(values.data());
+    symbol* const result = *results++;
+    result->set_number(number);
+    *top++ = result;
   }
+  return top;
+}
 
-  void grow() {
-    const std::size_t kept = depth();
-    base = more_room(stack.slots);
-    top = base + kept;
-    limit = base + stack.slots.size();
-  }
-  // Out of line, and given the storage rather than the walk, so that the walk stays in
-  // registers.
-  [[gnu::noinline]] static symbol** more_room(std::pmr::vector<symbol*>& slots) {
-    slots.resize(std::max<std::size_t>(16, slots.size() * 2));
-    return slots.data();
-  }
-
-  operand_stack& stack;
-  symbol_store& results;
-  symbol** base;
-  symbol** top;
-  symbol** limit;
-  // In the evaluator, not in a register: the stack's top has the better use for one.
-  symbol_store::iterator& next_result;
-};
+}  // namespace
 
 evaluator::evaluator(translator& translation, std::pmr::memory_resource* memory)
-    : source(&translation), registry(translation.registry), operands(memory), temporaries(memory) {}
+    : source(&translation),
+      registry(translation.registry),
+      operands(memory),
+      temporaries(memory),
+      results(memory) {}
+
+void evaluator::prepare() {
+  const auto& sequence = source->postfix;
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t length = 0;
+  std::size_t reached = 0;
+  for (; length < sequence.size(); ++length) {
+    if (const operation* op = sequence[length]->get_operation()) {
+      if (!can_apply(*op, depth)) break;
+      depth = depth - static_cast<std::size_t>(op->arity) + 1;
+      ++reached;
+    } else {
+      deepest = std::max(deepest, ++depth);
+    }
+  }
+  runnable = length;
+  reached_operations = reached;
+  well_formed = length == sequence.size() && depth == 1;
+
+  if (operands.slots.size() < deepest) operands.slots.resize(deepest);
+  results.reserve(reached_operations);
+  while (results.size() < reached_operations) results.push_back(&temporaries.emplace_back(0.0));
+  prepared_begin = sequence.data();
+  prepared_end = sequence.data() + sequence.size();
+}
 
 double evaluator::evaluate() {
   error = ok;
-  // Starts from an empty stack, whatever an earlier evaluation left on it.
-  walk w(*this);
-  for (symbol* s : source->postfix) {
-    if (const operation* op = s->get_operation()) {
-      if (!w.apply(*op)) {
-        error = evaluation_error;
-        return 0.0;
-      }
-    } else {
-      w.push(s);
-    }
+  const auto& sequence = source->postfix;
+  if (sequence.data() != prepared_begin || sequence.data() + sequence.size() != prepared_end) {
+    prepare();
   }
-  // Anything but exactly one operand means the line was not one expression: no number to give.
-  if (w.depth() != 1) {
+
+  symbol** const base = operands.slots.data();
+  symbol** const top = walk(std::span(sequence.data(), runnable), base, results.data());
+  operands.depth = static_cast<std::size_t>(top - base);
+  // Stopped at an operation that could not run, or anything but exactly one operand left: the
+  // line was not one expression, and there is no number to give.
+  if (!well_formed) {
     error = evaluation_error;
     return 0.0;
   }
-  return w.pop()->get_value();
+  operands.depth = 0;
+  return top[-1]->operand_value();
 }
 
 }  // namespace calcola

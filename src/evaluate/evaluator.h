@@ -13,14 +13,14 @@
 
 namespace calcola {
 
-// Borrowed symbols, of which only the top is touched. Its storage only grows, to the deepest
-// stack an evaluation has built, so evaluating again allocates nothing.
+// Borrowed symbols, of which only the top is touched. Its storage is sized once, to the deepest
+// stack the sequence builds, so evaluating again allocates nothing.
 class operand_stack {
  public:
   explicit operand_stack(std::pmr::memory_resource* memory) : slots(memory) {}
 
-  std::size_t size() const { return depth; }
-  bool empty() const { return depth == 0; }
+  [[nodiscard]] std::size_t size() const { return depth; }
+  [[nodiscard]] bool empty() const { return depth == 0; }
 
  private:
   friend class evaluator;  // pushes and pops through a pointer of its own while it walks
@@ -38,13 +38,16 @@ class evaluator {
 
   // Over a translator whose status is 0. The results are made in `memory`, which must outlive
   // the evaluator.
-  explicit evaluator(translator& source,
+  explicit evaluator(translator& translation,
                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   evaluator(const evaluator&) = delete;
   evaluator& operator=(const evaluator&) = delete;
+  evaluator(evaluator&&) = delete;
+  evaluator& operator=(evaluator&&) = delete;
+  ~evaluator() = default;
 
   // Reads the variables' current numbers, so it may run again after they change. Each run
-  // reuses the result symbols of the one before, so running again takes no more memory.
+  // rewrites the result symbols of the one before, so running again takes no more memory.
   double evaluate();
 
   translator* source;           // borrowed
@@ -56,8 +59,23 @@ class evaluator {
   int error = ok;
 
  private:
-  class walk;
-  symbol_store::iterator next_result;  // of `temporaries`, the next one to reuse
+  // How far a walk of the sequence can go, worked out at the first evaluation rather than
+  // tested at every operation, as the sequence is the same at every evaluation; with the stack
+  // room and the result symbols that such a walk needs.
+  void prepare();
+
+  // `temporaries` in the order of their operations, for the walk.
+  std::pmr::vector<symbol*> results;
+  // The sequence as prepare() saw it: one edited since (only a test does that) is checked again.
+  // Before the first evaluation they match only an empty sequence, which needs no preparing:
+  // nothing in it runs, and it is not one expression.
+  symbol* const* prepared_begin = nullptr;
+  symbol* const* prepared_end = nullptr;
+  // The symbols from the start that can run: up to the first operation that has too few
+  // operands or nothing to compute, or all of them.
+  std::size_t runnable = 0;
+  std::size_t reached_operations = 0;  // among the runnable symbols
+  bool well_formed = false;            // all of them run and leave exactly one operand
 };
 
 }  // namespace calcola

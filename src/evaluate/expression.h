@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "evaluate/evaluator.h"
 #include "model/line_memory.h"
@@ -36,6 +37,9 @@ class expression {
   [[nodiscard]] double evaluate();
   // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
   void set_variable(const variable& v);
+  // The same for a name, whatever its case, and a number: what a caller that has no variable at
+  // hand would otherwise have to make one for.
+  void set_variable(std::string_view name, double number);
 
   [[nodiscard]] const variable_registry& registry() const { return *translation->registry; }
 

@@ -61,6 +61,10 @@ class symbol final {
     return kind == kind_constant ? target.constant.get_value() : target.var->get_value();
   }
 
+  // Only for a constant: gives it a new number in place, so that a result symbol can be reused
+  // by the next evaluation without being made again.
+  void set_number(double number) { target.constant.set_value(number); }
+
   [[nodiscard]] const operation* get_operation() const {
     return kind == kind_operation ? target.op : nullptr;
   }

@@ -19,7 +19,7 @@ class variable : public value {  // NOLINT(cppcoreguidelines-special-member-func
   variable& operator=(const variable& other);
   virtual ~variable() = default;
 
-  [[nodiscard]] double get_value() const override { return holder->number; }
+  [[nodiscard]] double get_value() const final { return holder->number; }
   // Only a variable that is its own holder keeps a number; a copy ignores the call.
   void set_value(const double& x) override;
   [[nodiscard]] std::string get_name() const override { return holder->name; }

@@ -11,10 +11,30 @@
 
 namespace calcola {
 
+// The standard string order (byte by byte, unsigned) of the names in lower case. The keys are in
+// lower case already, so among them it is the plain string order; a name looked up is lowered
+// character by character as it is compared, with no lowered copy made of it.
+struct lower_case_order {
+  using is_transparent = void;
+  [[nodiscard]] bool operator()(const std::string& left, const std::string& right) const {
+    return left < right;
+  }
+  [[nodiscard]] bool operator()(const std::string& key, std::string_view name) const {
+    return compare(key, name) < 0;
+  }
+  [[nodiscard]] bool operator()(std::string_view name, const std::string& key) const {
+    return compare(key, name) > 0;
+  }
+
+ private:
+  // Negative, zero or positive as the key comes before, equals or comes after the lowered name.
+  [[nodiscard]] static int compare(std::string_view key, std::string_view name);
+};
+
 class variable_registry {
  public:
-  // Ordered by the standard string order of the keys: the order of the dialogue and the listing.
-  using map_type = std::map<std::string, std::unique_ptr<variable>, std::less<>>;
+  // The order of the dialogue and the listing.
+  using map_type = std::map<std::string, std::unique_ptr<variable>, lower_case_order>;
 
   static constexpr int added = 0;
   static constexpr int merged = 1;

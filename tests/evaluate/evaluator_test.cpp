@@ -41,6 +41,9 @@ TEST(evaluator_test, applies_each_operator_to_its_left_and_right_operand) {
       {"(-2)^2", "0 2 - 2 ^", 4.0},
       {"sqrt(16)-ln(1)", "16 sqrt( 1 ln( -", 4.0},
       {"7", "7", 7.0},
+      // Seventeen operands deep before the first operation: the stack must have room for all.
+      {"1-(2-(3-(4-(5-(6-(7-(8-(9-(10-(11-(12-(13-(14-(15-(16-17)))))))))))))))",
+       "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 - - - - - - - - - - - - - - - -", 9.0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -127,6 +130,13 @@ TEST(evaluator_test, fails_on_surplus_operands_and_recovers_at_the_next_evaluati
   EXPECT_EQ(e.evaluate(), 5.0);
   EXPECT_EQ(e.error, evaluator::ok);
   EXPECT_TRUE(e.operands.empty());
+
+  // And a sequence that was whole once is judged again after an edit.
+  t.postfix.erase(t.postfix.begin());
+  ASSERT_EQ(testing::render(t.postfix), "3 +");
+  EXPECT_EQ(e.evaluate(), 0.0);
+  EXPECT_EQ(e.error, evaluator::evaluation_error);
+  EXPECT_EQ(e.operands.size(), 1u);
 }
 
 // The parentheses and the table's closing entry have no callback. The plain "(" can be left in

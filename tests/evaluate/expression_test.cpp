@@ -139,6 +139,23 @@ TEST(expression_test, set_variable_ignores_a_name_the_line_does_not_hold) {
   EXPECT_EQ(e.evaluate(), 1.0);
 }
 
+// By name and number, as by a variable: any case finds the line's variable, an unknown name
+// adds nothing, and after a failed evaluation nothing changes.
+TEST(expression_test, set_variable_by_name_sets_only_a_name_the_line_holds) {
+  expression e("Rate*x+1");
+  e.set_variable("RATE", 2.0);
+  e.set_variable("x", 3.0);
+  e.set_variable("y", 5.0);
+  EXPECT_EQ(e.evaluate(), 7.0);
+  EXPECT_EQ(e.registry().size(), 2u);
+  EXPECT_EQ(e.registry().find("y"), nullptr);
+
+  expression failed("x*");
+  EXPECT_EQ(failed.evaluate(), 0.0);
+  failed.set_variable("x", 5.0);
+  EXPECT_EQ(number_of(failed, "x"), 0.0);
+}
+
 TEST(expression_test, shared_registry_outlives_the_expression) {
   variable_registry shared;
   {

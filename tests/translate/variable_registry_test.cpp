@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,29 @@ TEST(variable_registry_test, find_looks_up_the_lower_case_name_exactly) {
   EXPECT_EQ(registry.find("y"), nullptr);
   EXPECT_EQ(registry.find("xx"), nullptr);
   EXPECT_EQ(registry.find(""), nullptr);
+}
+
+// The name looked up is lowered as it is compared: a capital sorts before every lower-case
+// letter byte-wise, so a search that compared it unlowered would take the wrong branch of the
+// tree and miss.
+TEST(variable_registry_test, find_in_any_case_among_many_names) {
+  variable_registry registry;
+  const char* const names[] = {"a", "b1", "c0", "m", "n", "t", "z", "z9", "zz"};
+  for (const char* name : names) {
+    ASSERT_EQ(registry.insert(std::make_unique<variable>(name, 0.0)), variable_registry::added);
+  }
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    variable* const held = registry.find(name);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->get_name(), name);
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(registry.find(upper), held);
+    EXPECT_EQ(registry.find(upper + "0"), nullptr);
+  }
+  EXPECT_EQ(registry.find("Z0"), nullptr);
+  EXPECT_EQ(registry.find("B"), nullptr);
 }
 
 TEST(variable_registry_test, mixed_case_names_share_one_entry) {
