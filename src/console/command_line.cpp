@@ -1,7 +1,6 @@
 #include "console/command_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
 #include "model/text.h"
-#include "scanner/number_text.h"
 
 #ifndef CALCOLA_VERSION
 #error "CALCOLA_VERSION: the build passes the project's version"
@@ -66,15 +64,10 @@ int report_code(int code, std::ostream& err) {
 // As the dialogue reads a value line (white space first, "," as a decimal point), but a script
 // must not get a silent 0: nothing may stand after the number.
 bool read_value(std::string_view text, double& number) {
-  std::string copy(text);
-  std::replace(copy.begin(), copy.end(), ',', '.');
-  std::string_view rest(copy);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())) != 0) {
-    rest.remove_prefix(1);
-  }
-  std::size_t length = 0;
-  number = leading_number(rest, length);
-  return length != 0 && length == rest.size();
+  std::string line(text);
+  bool whole = false;
+  number = value_line_number(line, whole);
+  return whole;
 }
 
 // Every assignment holds a "=" after its name. The names a VALUE may be given for are the ones the

@@ -18,11 +18,20 @@ int collect_variable_names(const variable_registry& registry, std::vector<std::s
 }
 
 double value_line_number(std::string& line) {
+  bool whole = false;
+  return value_line_number(line, whole);
+}
+
+double value_line_number(std::string& line, bool& whole) {
   // As in the expression itself, so that "2,5" is two and a half, not 2.
   std::replace(line.begin(), line.end(), ',', '.');
   std::size_t start = 0;
   while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])) != 0) ++start;
-  return leading_number(std::string_view(line).substr(start));
+  const std::string_view rest = std::string_view(line).substr(start);
+  std::size_t length = 0;
+  const double number = leading_number(rest, length);
+  whole = length != 0 && length == rest.size();
+  return number;
 }
 
 namespace {
