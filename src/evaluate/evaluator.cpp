@@ -1,41 +1,36 @@
 #include "evaluate/evaluator.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 
 namespace calcola {
 
 namespace {
 
-// Whether an operation can run with `depth` operands on the stack. The walk pops operands
-// into a buffer of max_arity, and every operation of the table takes one or two.
+// Whether an operation can run with `depth` operands on the stack: its callback reads `arity`
+// of them, in place, and leaves one number in their stead.
 bool can_apply(const operation& op, std::size_t depth) {
   const auto arity = static_cast<std::size_t>(op.arity);
-  return op.callback != nullptr && arity >= 1 && arity <= max_arity && depth >= arity;
+  return op.callback != nullptr && arity >= 1 && depth >= arity;
 }
 
 // No test of depth, room or callback here: prepare() has made sure that none can fail among the
-// runnable symbols. The walk pushes on an empty stack at `top`, and the n-th operation writes
-// its number into the n-th of `results`. Returns the top after the last symbol. Apart from the
-// evaluator, so that none of the evaluator's state takes a register across the callbacks.
-symbol** walk(std::span<symbol* const> runnable, symbol** top, symbol* const* results) {
-  static_assert(max_arity == 2, "the pops below are written out for one or two operands");
+// runnable symbols. The walk pushes on an empty stack whose bottom is `top`, towards lower
+// addresses, and passes the callback the top of the stack itself as its array of operands; the
+// n-th operation also writes its number into the n-th of `results`. Returns the top after the
+// last symbol. Apart from the evaluator, so that none of the evaluator's state takes a register
+// across the callbacks.
+double* walk(std::span<symbol* const> runnable, double* top, symbol* const* results) {
   for (symbol* s : runnable) {
     if (s->kind != symbol::kind_operation) {
-      *top++ = s;
+      *--top = s->operand_value();
       continue;
     }
     const operation& op = *s->get_operation();
-    // Filled up to the arity, which is all the callback reads: clearing it first would cost
-    // every operation a store for nothing.
-    std::array<double, max_arity> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    values[0] = (*--top)->operand_value();
-    if (op.arity == max_arity) values[1] = (*--top)->operand_value();
-    const double number = op.callback(values.data());
-    symbol* const result = *results++;
-    result->set_number(number);
-    *top++ = result;
+    const double number = op.callback(top);
+    top += op.arity;
+    (*results++)->set_number(number);
+    *--top = number;
   }
   return top;
 }
@@ -82,9 +77,9 @@ double evaluator::evaluate() {
     prepare();
   }
 
-  symbol** const base = operands.slots.data();
-  symbol** const top = walk(std::span(sequence.data(), runnable), base, results.data());
-  operands.depth = static_cast<std::size_t>(top - base);
+  double* const bottom = operands.slots.data() + operands.slots.size();
+  const double* const top = walk(std::span(sequence.data(), runnable), bottom, results.data());
+  operands.depth = static_cast<std::size_t>(bottom - top);
   // Stopped at an operation that could not run, or anything but exactly one operand left: the
   // line was not one expression, and there is no number to give.
   if (!well_formed) {
@@ -92,7 +87,7 @@ double evaluator::evaluate() {
     return 0.0;
   }
   operands.depth = 0;
-  return top[-1]->operand_value();
+  return *top;
 }
 
 }  // namespace calcola

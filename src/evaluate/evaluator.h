@@ -13,8 +13,13 @@
 
 namespace calcola {
 
-// Borrowed symbols, of which only the top is touched. Its storage is sized once, to the deepest
-// stack the sequence builds, so evaluating again allocates nothing.
+// The operands of the walk, each held as the number its symbol gives when it is pushed: the
+// number of a constant, or the current number of the variable's holder. Nothing can change a
+// variable while a walk runs, so that is the number the design's stack of symbols would give
+// when the operand is popped, and an operation finds its operands without going back to their
+// symbols. The stack grows downwards from the end of its storage, so that the operands of an
+// operation lie in the order its callback reads them: the top first. Its storage is sized once,
+// to the deepest stack the sequence builds, so evaluating again allocates nothing.
 class operand_stack {
  public:
   explicit operand_stack(std::pmr::memory_resource* memory) : slots(memory) {}
@@ -25,7 +30,7 @@ class operand_stack {
  private:
   friend class evaluator;  // pushes and pops through a pointer of its own while it walks
 
-  std::pmr::vector<symbol*> slots;  // only the first `depth` are on the stack
+  std::pmr::vector<double> slots;  // only the last `depth` are on the stack
   std::size_t depth = 0;
 };
 

@@ -15,13 +15,6 @@ expression::expression(const char* text, variable_registry* shared_registry)
   code = evaluation->error;
 }
 
-double expression::evaluate() {
-  if (code != ok || evaluation == nullptr) return 0.0;
-  const double number = evaluation->evaluate();
-  code = evaluation->error;
-  return code == ok ? number : 0.0;
-}
-
 void expression::set_variable(const variable& v) {
   if (code != ok || evaluation == nullptr) return;
   // Only a name the line holds: a new entry would be a copy whose holder is the caller's

@@ -33,8 +33,14 @@ class expression {
   expression& operator=(const expression&) = delete;
   ~expression() = default;
 
-  // The number, or 0 once `code` is not 0; an evaluation error stays in `code`.
-  [[nodiscard]] double evaluate();
+  // The number, or 0 once `code` is not 0; an evaluation error stays in `code`. In line, as a
+  // caller that evaluates again and again pays for every call around the walk.
+  [[nodiscard]] double evaluate() {
+    if (code != ok || evaluation == nullptr) return 0.0;
+    const double number = evaluation->evaluate();
+    code = evaluation->error;
+    return code == ok ? number : 0.0;
+  }
   // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
   void set_variable(const variable& v);
   // The same for a name, whatever its case, and a number: what a caller that has no variable at

@@ -34,7 +34,7 @@ class operation {
   callback_type callback;
 };
 
-// The largest arity in the table: the evaluator's operand buffer is sized by it.
+// The largest arity in the table.
 inline constexpr int max_arity = 2;
 inline constexpr std::size_t operation_count = 15;
 

@@ -15,10 +15,6 @@ variable& variable::operator=(const variable& other) {
   return *this;
 }
 
-void variable::set_value(const double& x) {
-  if (is_own_holder()) number = x;
-}
-
 value& variable::assign(const value& other) {
   if (&other != this) {
     number = other.get_value();

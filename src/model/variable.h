@@ -20,8 +20,11 @@ class variable : public value {  // NOLINT(cppcoreguidelines-special-member-func
   virtual ~variable() = default;
 
   [[nodiscard]] double get_value() const final { return holder->number; }
-  // Only a variable that is its own holder keeps a number; a copy ignores the call.
-  void set_value(const double& x) override;
+  // Only a variable that is its own holder keeps a number; a copy ignores the call. Final and
+  // in line, as a caller that sets a variable many times calls it directly.
+  void set_value(const double& x) final {
+    if (is_own_holder()) number = x;
+  }
   [[nodiscard]] std::string get_name() const override { return holder->name; }
   value& assign(const value& other) override;
   [[nodiscard]] double to_double() const override { return holder->number; }
