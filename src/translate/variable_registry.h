@@ -6,35 +6,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/variable.h"
 
 namespace calcola {
 
-// The standard string order (byte by byte, unsigned) of the names in lower case. The keys are in
-// lower case already, so among them it is the plain string order; a name looked up is lowered
-// character by character as it is compared, with no lowered copy made of it.
-struct lower_case_order {
-  using is_transparent = void;
-  [[nodiscard]] bool operator()(const std::string& left, const std::string& right) const {
-    return left < right;
-  }
-  [[nodiscard]] bool operator()(const std::string& key, std::string_view name) const {
-    return compare(key, name) < 0;
-  }
-  [[nodiscard]] bool operator()(std::string_view name, const std::string& key) const {
-    return compare(key, name) > 0;
-  }
-
- private:
-  // Negative, zero or positive as the key comes before, equals or comes after the lowered name.
-  [[nodiscard]] static int compare(std::string_view key, std::string_view name);
-};
-
 class variable_registry {
  public:
-  // The order of the dialogue and the listing.
-  using map_type = std::map<std::string, std::unique_ptr<variable>, lower_case_order>;
+  // The order of the dialogue and the listing: the standard string order (byte by byte,
+  // unsigned) of the names in lower case, which are the keys.
+  using map_type = std::map<std::string, std::unique_ptr<variable>>;
 
   static constexpr int added = 0;
   static constexpr int merged = 1;
@@ -45,7 +27,9 @@ class variable_registry {
   // Destroys the variables in ascending order of their names, not in the map's own order.
   ~variable_registry();
 
-  // Case-insensitive: the key looked up is `name` in lower case.
+  // Case-insensitive: the key looked up is `name` in lower case. Through a hash of the name
+  // rather than down the map, as a caller may set its variables by name before every
+  // evaluation.
   [[nodiscard]] variable* find(std::string_view name) const;
   // Keyed by v's name as it reports it. A new name adds v itself, which must be its own holder;
   // a known name copies v's number into the held variable and destroys v.
@@ -56,7 +40,18 @@ class variable_registry {
   [[nodiscard]] map_type::const_iterator end() const { return entries.end(); }
 
  private:
+  using entry_type = map_type::value_type;
+
+  void index_entry(const entry_type& entry);
+  // In the first empty place of the index from the hash of its name on.
+  void place(const entry_type& entry);
+
   map_type entries;
+  // The same entries by a hash of their names, for find() only: the map keeps the order and
+  // owns. Open addressing over a power-of-two size, never more than half full, so that a
+  // lookup of a name that is not there soon meets an empty place. Map entries never move, so
+  // pointers to them stay valid.
+  std::vector<const entry_type*> index;
 };
 
 }  // namespace calcola

@@ -42,9 +42,8 @@ TEST(variable_registry_test, find_looks_up_the_lower_case_name_exactly) {
   EXPECT_EQ(registry.find(""), nullptr);
 }
 
-// The name looked up is lowered as it is compared: a capital sorts before every lower-case
-// letter byte-wise, so a search that compared it unlowered would take the wrong branch of the
-// tree and miss.
+// The name looked up is lowered both where it is hashed and where it is compared: a lookup that
+// missed either would not find a name given with capitals.
 TEST(variable_registry_test, find_in_any_case_among_many_names) {
   variable_registry registry;
   const char* const names[] = {"a", "b1", "c0", "m", "n", "t", "z", "z9", "zz"};
@@ -63,6 +62,27 @@ TEST(variable_registry_test, find_in_any_case_among_many_names) {
   }
   EXPECT_EQ(registry.find("Z0"), nullptr);
   EXPECT_EQ(registry.find("B"), nullptr);
+}
+
+// The lookup goes through an index that is made again as names are added: no name may be lost
+// on the way, nor found under another name's entry.
+TEST(variable_registry_test, finds_every_name_while_many_are_added) {
+  variable_registry registry;
+  constexpr int count = 1000;
+  auto name_of = [](int i) { return "Rate" + std::to_string(i); };
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(registry.insert(std::make_unique<variable>(name_of(i), i)), variable_registry::added);
+    ASSERT_NE(registry.find("rate0"), nullptr) << "after adding " << i;
+  }
+  for (int i = 0; i < count; ++i) {
+    const variable* held = registry.find(name_of(i));
+    ASSERT_NE(held, nullptr) << i;
+    EXPECT_EQ(held->get_value(), i);
+    EXPECT_EQ(registry.find("RATE" + std::to_string(i)), held);
+    EXPECT_EQ(registry.find("rate" + std::to_string(i) + "x"), nullptr);
+  }
+  EXPECT_EQ(registry.find("rate"), nullptr);
+  EXPECT_EQ(registry.find("rate" + std::to_string(count)), nullptr);
 }
 
 TEST(variable_registry_test, mixed_case_names_share_one_entry) {
