@@ -2,9 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/main_loop.h"
@@ -14,9 +16,10 @@
 namespace calcola::bench {
 namespace {
 
-// By name, as a caller that knows only the names sets them.
-void set_all(expression& e, double number) {
-  for (const auto& [name, v] : e.registry()) e.set_variable(name, number);
+// By name, as a caller that knows only the names sets them: names of its own, not the
+// registry's, so that every call looks its name up.
+void set_all(expression& e, std::span<const std::string_view> names, double number) {
+  for (const std::string_view name : names) e.set_variable(name, number);
 }
 
 // Seconds per item, shown with an SI prefix: "35n" is 35 ns.
@@ -31,20 +34,21 @@ void report_per_token(benchmark::State& state, std::size_t tokens) {
 }
 
 // Parse and first evaluation, as a line typed at the prompt costs.
-void translate_and_evaluate(benchmark::State& state, const char* text, std::size_t tokens) {
+void translate_and_evaluate(benchmark::State& state, const char* text, std::size_t tokens,
+                            std::span<const std::string_view> names = {}) {
   for (auto _ : state) {
     expression e(text);
-    set_all(e, 0.5);
+    set_all(e, names, 0.5);
     benchmark::DoNotOptimize(e.evaluate());
   }
   report_per_token(state, tokens);
 }
 
 void bm_first_short(benchmark::State& state) {
-  translate_and_evaluate(state, short_expression, short_tokens);
+  translate_and_evaluate(state, short_expression, short_tokens, short_names);
 }
 void bm_first_long(benchmark::State& state) {
-  translate_and_evaluate(state, long_expression, long_tokens);
+  translate_and_evaluate(state, long_expression, long_tokens, long_names);
 }
 
 void bm_first_generated(benchmark::State& state) {
@@ -54,13 +58,14 @@ void bm_first_generated(benchmark::State& state) {
 }
 
 // A new value and evaluation again, as the (y/n) cycle costs.
-void reevaluate(benchmark::State& state, const char* text, std::size_t tokens) {
+void reevaluate(benchmark::State& state, const char* text, std::size_t tokens,
+                std::span<const std::string_view> names) {
   expression e(text);
   // Two values in turn: growing ones would soon overflow exp() and time its error path instead.
   double number = 0.5;
   for (auto _ : state) {
     number = 1.25 - number;
-    set_all(e, number);
+    set_all(e, names, number);
     benchmark::DoNotOptimize(e.evaluate());
   }
   report_per_token(state, tokens);
@@ -81,14 +86,18 @@ void evaluate_only(benchmark::State& state, const char* text, std::size_t tokens
   report_per_token(state, tokens);
 }
 
-void bm_again_short(benchmark::State& state) { reevaluate(state, short_expression, short_tokens); }
+void bm_again_short(benchmark::State& state) {
+  reevaluate(state, short_expression, short_tokens, short_names);
+}
 void bm_evaluate_short(benchmark::State& state) {
   evaluate_only(state, short_expression, short_tokens);
 }
 void bm_evaluate_long(benchmark::State& state) {
   evaluate_only(state, long_expression, long_tokens);
 }
-void bm_again_long(benchmark::State& state) { reevaluate(state, long_expression, long_tokens); }
+void bm_again_long(benchmark::State& state) {
+  reevaluate(state, long_expression, long_tokens, long_names);
+}
 
 void bm_session(benchmark::State& state) {
   const auto lines = static_cast<std::size_t>(state.range(0));

@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "inputs.h"
 
@@ -11,20 +13,17 @@ namespace {
 
 struct variables {
   double values[4] = {0.5, 0.5, 0.5, 0.5};
-  void define(mu::Parser& p, const char* names[], int count) {
-    for (int i = 0; i < count; ++i) p.DefineVar(names[i], &values[i]);
+  void define(mu::Parser& p, std::span<const std::string_view> names) {
+    for (std::size_t i = 0; i < names.size(); ++i) p.DefineVar(std::string(names[i]), &values[i]);
   }
 };
 
-const char* short_names[] = {"C0", "n", "t"};
-const char* long_names[] = {"a", "b", "c", "d"};
-
-void first(benchmark::State& state, const char* text, const char* names[], int count,
+void first(benchmark::State& state, const char* text, std::span<const std::string_view> names,
            std::size_t tokens) {
   variables v;
   for (auto _ : state) {
     mu::Parser p;
-    v.define(p, names, count);
+    v.define(p, names);
     p.SetExpr(text);
     benchmark::DoNotOptimize(p.Eval());
   }
@@ -33,11 +32,11 @@ void first(benchmark::State& state, const char* text, const char* names[], int c
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void again(benchmark::State& state, const char* text, const char* names[], int count,
+void again(benchmark::State& state, const char* text, std::span<const std::string_view> names,
            std::size_t tokens) {
   variables v;
   mu::Parser p;
-  v.define(p, names, count);
+  v.define(p, names);
   p.SetExpr(text);
   for (auto _ : state) {
     for (double& x : v.values) x = 1.25 - x;
@@ -49,16 +48,16 @@ void again(benchmark::State& state, const char* text, const char* names[], int c
 }
 
 void bm_muparser_first_short(benchmark::State& s) {
-  first(s, short_expression_mu, short_names, 3, short_tokens);
+  first(s, short_expression_mu, short_names, short_tokens);
 }
 void bm_muparser_first_long(benchmark::State& s) {
-  first(s, long_expression_mu, long_names, 4, long_tokens);
+  first(s, long_expression_mu, long_names, long_tokens);
 }
 void bm_muparser_again_short(benchmark::State& s) {
-  again(s, short_expression_mu, short_names, 3, short_tokens);
+  again(s, short_expression_mu, short_names, short_tokens);
 }
 void bm_muparser_again_long(benchmark::State& s) {
-  again(s, long_expression_mu, long_names, 4, long_tokens);
+  again(s, long_expression_mu, long_names, long_tokens);
 }
 
 BENCHMARK(bm_muparser_first_short);
