@@ -26,10 +26,4 @@ void expression::set_variable(const variable& v) {
   *held = v;
 }
 
-void expression::set_variable(std::string_view name, double number) {
-  if (code != ok || evaluation == nullptr) return;
-  variable* held = evaluation->registry->find(name);
-  if (held != nullptr) held->set_value(number);
-}
-
 }  // namespace calcola

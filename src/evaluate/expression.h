@@ -44,8 +44,13 @@ class expression {
   // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
   void set_variable(const variable& v);
   // The same for a name, whatever its case, and a number: what a caller that has no variable at
-  // hand would otherwise have to make one for.
-  void set_variable(std::string_view name, double number);
+  // hand would otherwise have to make one for. In line, as such a caller may set every variable
+  // before every evaluation.
+  void set_variable(std::string_view name, double number) {
+    if (code != ok || evaluation == nullptr) return;
+    variable* held = evaluation->registry->find(name);
+    if (held != nullptr) held->set_value(number);
+  }
 
   [[nodiscard]] const variable_registry& registry() const { return *translation->registry; }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/text.h"
 #include "model/variable.h"
 
 namespace calcola {
@@ -27,10 +29,22 @@ class variable_registry {
   // Destroys the variables in ascending order of their names, not in the map's own order.
   ~variable_registry();
 
-  // Case-insensitive: the key looked up is `name` in lower case. Through a hash of the name
-  // rather than down the map, as a caller may set its variables by name before every
+  // Case-insensitive: the key looked up is `name` in lower case. Through the index rather than
+  // down the map, and in line, as a caller may set its variables by name before every
   // evaluation.
-  [[nodiscard]] variable* find(std::string_view name) const;
+  [[nodiscard]] variable* find(std::string_view name) const {
+    if (index.empty()) return nullptr;
+    const std::uint64_t word = name_word(name);
+    const std::size_t last = index.size() - 1;
+    for (std::size_t at = spread(word) & last;; at = (at + 1) & last) {
+      const slot& here = index[at];
+      if (here.entry == nullptr) return nullptr;
+      if (here.word == word &&
+          (name.size() <= packed_length || is_key_of(here.entry->first, name))) {
+        return here.entry->second.get();
+      }
+    }
+  }
   // Keyed by v's name as it reports it. A new name adds v itself, which must be its own holder;
   // a known name copies v's number into the held variable and destroys v.
   [[nodiscard]] int insert(std::unique_ptr<variable> v);
@@ -42,16 +56,42 @@ class variable_registry {
  private:
   using entry_type = map_type::value_type;
 
+  // A name in lower case as one word. Up to `packed_length` bytes it is the name itself, its
+  // first byte lowest and its length in the top byte, so that two such names are equal exactly
+  // when their words are; a longer name gets a hash of its bytes with the top byte all ones, a
+  // length no packed name has.
+  static constexpr std::size_t packed_length = 7;
+  [[nodiscard]] static std::uint64_t name_word(std::string_view name) {
+    if (name.size() > packed_length) return long_name_word(name);
+    std::uint64_t word = static_cast<std::uint64_t>(name.size()) << (packed_length * 8);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(to_lower(name[i]))) << (i * 8);
+    }
+    return word;
+  }
+  [[nodiscard]] static std::uint64_t long_name_word(std::string_view name);
+  // The word's bits mixed into the low ones, which choose the place.
+  [[nodiscard]] static std::size_t spread(std::uint64_t word) {
+    constexpr std::uint64_t golden = 0x9e3779b97f4a7c15U;
+    return static_cast<std::size_t>((word * golden) >> (64U - 32U));
+  }
+  // Whether `name` in lower case is `key`, which is in lower case already.
+  [[nodiscard]] static bool is_key_of(std::string_view key, std::string_view name);
+
   void index_entry(const entry_type& entry);
-  // In the first empty place of the index from the hash of its name on.
+  // In the first empty place of the index from its word's on.
   void place(const entry_type& entry);
 
   map_type entries;
-  // The same entries by a hash of their names, for find() only: the map keeps the order and
+  // The same entries by the words of their names, for find() only: the map keeps the order and
   // owns. Open addressing over a power-of-two size, never more than half full, so that a
   // lookup of a name that is not there soon meets an empty place. Map entries never move, so
   // pointers to them stay valid.
-  std::vector<const entry_type*> index;
+  struct slot {
+    std::uint64_t word = 0;
+    const entry_type* entry = nullptr;  // none: the place is empty
+  };
+  std::vector<slot> index;
 };
 
 }  // namespace calcola

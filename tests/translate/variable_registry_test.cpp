@@ -85,6 +85,45 @@ TEST(variable_registry_test, finds_every_name_while_many_are_added) {
   EXPECT_EQ(registry.find("rate" + std::to_string(count)), nullptr);
 }
 
+// Short names are compared packed in a word with their length, longer ones byte by byte: names
+// at the border between the two, and names that differ only in their length or in their last
+// byte, must each find their own entry or none.
+TEST(variable_registry_test, finds_names_of_every_length_and_no_near_miss) {
+  variable_registry registry;
+  const std::vector<std::string> names = {"a",        "abcdefg",     "abcdefgh",
+                                          "abcdefgi", "temperatura", "temperatura1"};
+  for (const std::string& name : names) {
+    ASSERT_EQ(registry.insert(std::make_unique<variable>(name, 0.0)), variable_registry::added);
+  }
+  const struct {
+    std::string looked_up;
+    const char* found;  // null: nothing
+  } cases[] = {
+      {"A", "a"},
+      {"ABCDEFG", "abcdefg"},
+      {"abcdefgH", "abcdefgh"},
+      {"ABCDEFGI", "abcdefgi"},
+      {"TemperaturA", "temperatura"},
+      {"temperatura1", "temperatura1"},
+      {std::string("a\0", 2), nullptr},
+      {"abcdef", nullptr},
+      {"abcdefgj", nullptr},
+      {"temperatur", nullptr},
+      {"temperatura2", nullptr},
+      {"b", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.looked_up);
+    variable* const held = registry.find(c.looked_up);
+    if (c.found == nullptr) {
+      EXPECT_EQ(held, nullptr);
+    } else {
+      ASSERT_NE(held, nullptr);
+      EXPECT_EQ(held->get_name(), c.found);
+    }
+  }
+}
+
 TEST(variable_registry_test, mixed_case_names_share_one_entry) {
   variable_registry registry;
   ASSERT_EQ(registry.insert(std::make_unique<variable>("Rate", 1.0)), variable_registry::added);
