@@ -12,7 +12,7 @@ std::uint64_t variable_registry::long_name_word(std::string_view name) {
   // FNV-1a over the name in lower case.
   constexpr std::uint64_t basis = 14695981039346656037U;
   constexpr std::uint64_t prime = 1099511628211U;
-  constexpr std::uint64_t top_byte = std::uint64_t{0xff} << (packed_length * 8);
+  constexpr std::uint64_t top_byte = std::uint64_t{0xff} << length_shift;
   std::uint64_t hash = basis;
   for (const char c : name) {
     hash ^= static_cast<unsigned char>(to_lower(c));
@@ -46,8 +46,8 @@ void variable_registry::place(const entry_type& entry) {
   const std::uint64_t word = name_word(entry.first);
   const std::size_t last = index.size() - 1;
   std::size_t at = spread(word) & last;
-  while (index[at].entry != nullptr) at = (at + 1) & last;
-  index[at] = {word, &entry};
+  while (index[at].held != nullptr) at = (at + 1) & last;
+  index[at] = {word, entry.second.get()};
 }
 
 int variable_registry::insert(std::unique_ptr<variable> v) {

@@ -38,10 +38,10 @@ class variable_registry {
     const std::size_t last = index.size() - 1;
     for (std::size_t at = spread(word) & last;; at = (at + 1) & last) {
       const slot& here = index[at];
-      if (here.entry == nullptr) return nullptr;
+      if (here.held == nullptr) return nullptr;
       if (here.word == word &&
-          (name.size() <= packed_length || is_key_of(here.entry->first, name))) {
-        return here.entry->second.get();
+          (name.size() <= packed_length || is_key_of(here.held->name_view(), name))) {
+        return here.held;
       }
     }
   }
@@ -61,19 +61,24 @@ class variable_registry {
   // when their words are; a longer name gets a hash of its bytes with the top byte all ones, a
   // length no packed name has.
   static constexpr std::size_t packed_length = 7;
+  static constexpr std::size_t byte_bits = 8;
+  static constexpr std::size_t length_shift = packed_length * byte_bits;
   [[nodiscard]] static std::uint64_t name_word(std::string_view name) {
     if (name.size() > packed_length) return long_name_word(name);
-    std::uint64_t word = static_cast<std::uint64_t>(name.size()) << (packed_length * 8);
+    std::uint64_t word = static_cast<std::uint64_t>(name.size()) << length_shift;
     for (std::size_t i = 0; i < name.size(); ++i) {
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(to_lower(name[i]))) << (i * 8);
+      const auto byte = static_cast<unsigned char>(to_lower(name[i]));
+      word |= static_cast<std::uint64_t>(byte) << (i * byte_bits);
     }
     return word;
   }
   [[nodiscard]] static std::uint64_t long_name_word(std::string_view name);
-  // The word's bits mixed into the low ones, which choose the place.
+  // The word's bits mixed into the low ones, which choose the place: the upper half of a
+  // multiplication by 2^64 over the golden ratio.
   [[nodiscard]] static std::size_t spread(std::uint64_t word) {
     constexpr std::uint64_t golden = 0x9e3779b97f4a7c15U;
-    return static_cast<std::size_t>((word * golden) >> (64U - 32U));
+    constexpr unsigned half = 32;
+    return static_cast<std::size_t>((word * golden) >> half);
   }
   // Whether `name` in lower case is `key`, which is in lower case already.
   [[nodiscard]] static bool is_key_of(std::string_view key, std::string_view name);
@@ -83,13 +88,12 @@ class variable_registry {
   void place(const entry_type& entry);
 
   map_type entries;
-  // The same entries by the words of their names, for find() only: the map keeps the order and
-  // owns. Open addressing over a power-of-two size, never more than half full, so that a
-  // lookup of a name that is not there soon meets an empty place. Map entries never move, so
-  // pointers to them stay valid.
+  // The same variables by the words of their names, for find() only: the map keeps the order
+  // and owns. Open addressing over a power-of-two size, never more than half full, so that a
+  // lookup of a name that is not there soon meets an empty place.
   struct slot {
     std::uint64_t word = 0;
-    const entry_type* entry = nullptr;  // none: the place is empty
+    variable* held = nullptr;  // none: the place is empty
   };
   std::vector<slot> index;
 };
