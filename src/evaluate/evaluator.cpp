@@ -1,7 +1,6 @@
 #include "evaluate/evaluator.h"
 
 #include <algorithm>
-#include <span>
 
 namespace calcola {
 
@@ -20,8 +19,9 @@ bool can_apply(const operation& op, std::size_t depth) {
 // n-th operation also writes its number into the n-th of `results`. Returns the top after the
 // last symbol. Apart from the evaluator, so that none of the evaluator's state takes a register
 // across the callbacks.
-double* walk(std::span<symbol* const> runnable, double* top, symbol* const* results) {
-  for (symbol* s : runnable) {
+double* walk(symbol* const* begin, symbol* const* end, double* top, symbol* const* results) {
+  for (; begin != end; ++begin) {
+    symbol* const s = *begin;
     if (s->kind != symbol::kind_operation) {
       *--top = s->operand_value();
       continue;
@@ -59,11 +59,12 @@ void evaluator::prepare() {
       deepest = std::max(deepest, ++depth);
     }
   }
-  runnable = length;
+  runnable_end = sequence.data() + length;
   reached_operations = reached;
   well_formed = length == sequence.size() && depth == 1;
 
   if (operands.slots.size() < deepest) operands.slots.resize(deepest);
+  stack_bottom = operands.slots.data() + operands.slots.size();
   results.reserve(reached_operations);
   while (results.size() < reached_operations) results.push_back(&temporaries.emplace_back(0.0));
   prepared_begin = sequence.data();
@@ -71,23 +72,22 @@ void evaluator::prepare() {
 }
 
 double evaluator::evaluate() {
-  error = ok;
   const auto& sequence = source->postfix;
   if (sequence.data() != prepared_begin || sequence.data() + sequence.size() != prepared_end) {
     prepare();
   }
 
-  double* const bottom = operands.slots.data() + operands.slots.size();
-  const double* const top = walk(std::span(sequence.data(), runnable), bottom, results.data());
-  operands.depth = static_cast<std::size_t>(bottom - top);
+  const double* const top = walk(prepared_begin, runnable_end, stack_bottom, results.data());
+  if (well_formed) {
+    error = ok;
+    operands.depth = 0;
+    return *top;
+  }
   // Stopped at an operation that could not run, or anything but exactly one operand left: the
   // line was not one expression, and there is no number to give.
-  if (!well_formed) {
-    error = evaluation_error;
-    return 0.0;
-  }
-  operands.depth = 0;
-  return *top;
+  operands.depth = static_cast<std::size_t>(stack_bottom - top);
+  error = evaluation_error;
+  return 0.0;
 }
 
 }  // namespace calcola

@@ -76,9 +76,10 @@ class evaluator {
   // nothing in it runs, and it is not one expression.
   symbol* const* prepared_begin = nullptr;
   symbol* const* prepared_end = nullptr;
-  // The symbols from the start that can run: up to the first operation that has too few
-  // operands or nothing to compute, or all of them.
-  std::size_t runnable = 0;
+  // The end of the symbols from the start that can run: up to the first operation that has too
+  // few operands or nothing to compute, or all of them.
+  symbol* const* runnable_end = nullptr;
+  double* stack_bottom = nullptr;  // the end of the operand stack's storage
   std::size_t reached_operations = 0;  // among the runnable symbols
   bool well_formed = false;            // all of them run and leave exactly one operand
 };
