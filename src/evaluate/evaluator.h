@@ -15,11 +15,11 @@ namespace calcola {
 
 // The operands of the walk, each held as the number its symbol gives when it is pushed: the
 // number of a constant, or the current number of the variable's holder. Nothing can change a
-// variable while a walk runs, so that is the number the design's stack of symbols would give
-// when the operand is popped, and an operation finds its operands without going back to their
-// symbols. The stack grows downwards from the end of its storage, so that the operands of an
-// operation lie in the order its callback reads them: the top first. Its storage is sized once,
-// to the deepest stack the sequence builds, so evaluating again allocates nothing.
+// variable while a walk runs, so that is the number the symbol itself would give when the
+// operand is popped, and an operation finds its operands without going back to their symbols. The
+// stack grows downwards from the end of its storage, so that the operands of an operation lie in
+// the order its callback reads them: the top first. Its storage is sized once, to the deepest stack
+// the sequence builds, so evaluating again allocates nothing.
 class operand_stack {
  public:
   explicit operand_stack(std::pmr::memory_resource* memory) : slots(memory) {}
@@ -79,7 +79,7 @@ class evaluator {
   // The end of the symbols from the start that can run: up to the first operation that has too
   // few operands or nothing to compute, or all of them.
   symbol* const* runnable_end = nullptr;
-  double* stack_bottom = nullptr;  // the end of the operand stack's storage
+  double* stack_bottom = nullptr;      // the end of the operand stack's storage
   std::size_t reached_operations = 0;  // among the runnable symbols
   bool well_formed = false;            // all of them run and leave exactly one operand
 };
