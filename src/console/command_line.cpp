@@ -10,6 +10,7 @@
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
 #include "model/text.h"
+#include "scanner/number_text.h"
 
 #ifndef CALCOLA_VERSION
 #error "CALCOLA_VERSION: the build passes the project's version"
@@ -45,7 +46,6 @@ constexpr std::string_view see_help = " (vedi calcola --help)";
 constexpr std::string_view unknown_option = "opzione sconosciuta: ";
 constexpr std::string_view not_an_assignment = "non e' nella forma NOME=VALORE: ";
 constexpr std::string_view not_in_expression = "variabile assente nell'espressione: ";
-constexpr std::string_view not_a_number = "valore non numerico: ";
 constexpr std::string_view without_value = "variabile senza valore: ";
 constexpr std::string_view unknown_code = "errore sconosciuto";
 
@@ -55,26 +55,22 @@ int fail(std::ostream& err, int status, std::string_view message, std::string_vi
   return status;
 }
 
+// The dialogue's message for a value that is not one number, and what was given.
+int refuse_value(std::ostream& err, std::string_view given) {
+  err << error_prefix << text::not_a_number << ": " << given << '\n';
+  return status_failed;
+}
+
 // The dialogue's message for the code.
 int report_code(int code, std::ostream& err) {
   const std::string_view message = text::message_for(code);
   return fail(err, status_failed, message.empty() ? unknown_code : message);
 }
 
-// As the dialogue reads a value line (white space first, "," as a decimal point), but a script
-// must not get a silent 0: nothing may stand after the number.
-bool read_value(std::string_view text, double& number) {
-  std::string line(text);
-  bool whole = false;
-  number = value_line_number(line, whole);
-  return whole;
-}
-
 // Every assignment holds a "=" after its name. The names a VALUE may be given for are the ones the
 // dialogue would ask for; the last of several values for one name counts.
 int give_values(expression& e, std::span<const char* const> assignments, std::ostream& err) {
-  std::vector<std::string> names;
-  collect_variable_names(e.registry(), names);
+  const std::vector<std::string> names = collect_variable_names(e.registry());
   std::vector<bool> given(names.size(), false);
   for (const std::string_view assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -84,11 +80,11 @@ int give_values(expression& e, std::span<const char* const> assignments, std::os
     if (found == names.end() || *found != name) {
       return fail(err, status_failed, not_in_expression, assignment.substr(0, equals));
     }
-    double number = 0.0;
-    if (!read_value(assignment.substr(equals + 1), number)) {
-      return fail(err, status_failed, not_a_number, assignment);
-    }
-    e.set_variable(variable(name, number));
+    // As the dialogue reads a value line, but an empty VALUE is no number a script meant.
+    const std::string_view text = assignment.substr(equals + 1);
+    const std::optional<double> number = value_line_number(text);
+    if (!number || is_blank(text)) return refuse_value(err, assignment);
+    e.set_variable(variable(name, *number));
     given[static_cast<std::size_t>(found - names.begin())] = true;
   }
   const auto missing = std::find(given.begin(), given.end(), false);

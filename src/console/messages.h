@@ -24,6 +24,8 @@ inline constexpr std::string_view no_variables =
     "L'espressione non ha variabili ma solo costanti\n";
 inline constexpr std::string_view change_question = "Desideri modificare le variabili ? (y/n) ";
 inline constexpr std::string_view value_prompt_suffix = " = ";
+// A value line, or a script's value, that is not one number.
+inline constexpr std::string_view not_a_number = "valore non numerico";
 
 // The message for an error code, without a line break; empty for a code outside the table.
 std::string_view message_for(int code);

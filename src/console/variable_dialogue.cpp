@@ -1,37 +1,20 @@
 #include "console/variable_dialogue.h"
 
-#include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "console/messages.h"
 #include "scanner/number_text.h"
 
 namespace calcola {
 
-int collect_variable_names(const variable_registry& registry, std::vector<std::string>& names) {
+std::vector<std::string> collect_variable_names(const variable_registry& registry) {
+  std::vector<std::string> names;
   for (const auto& [key, v] : registry) {
     if (!v->is_own_holder()) continue;
     std::string name = v->get_name();
     if (name != constant_name) names.push_back(std::move(name));
   }
-  return static_cast<int>(names.size());
-}
-
-double value_line_number(std::string& line) {
-  bool whole = false;
-  return value_line_number(line, whole);
-}
-
-double value_line_number(std::string& line, bool& whole) {
-  // As in the expression itself, so that "2,5" is two and a half, not 2.
-  std::replace(line.begin(), line.end(), ',', '.');
-  std::size_t start = 0;
-  while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])) != 0) ++start;
-  const std::string_view rest = std::string_view(line).substr(start);
-  std::size_t length = 0;
-  const double number = leading_number(rest, length);
-  whole = length != 0 && length == rest.size();
-  return number;
+  return names;
 }
 
 namespace {
@@ -43,23 +26,30 @@ bool user_wants_changes(line_input& in) {
   return answer == 'y' || answer == 'Y';
 }
 
+// The number typed for one variable, asked again until the line is one number. After the end
+// of input every value is 0, as an empty line gives.
+double ask_value(std::string_view prompt, line_input& in, std::ostream& out) {
+  std::string line;
+  while (in.read_line(prompt, line_kind::value, line)) {
+    if (const std::optional<double> number = value_line_number(line)) return *number;
+    out << text::not_a_number << '\n';
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 bool ask_variables(expression& e, bool forced, line_input& in, std::ostream& out) {
-  std::vector<std::string> names;
-  if (collect_variable_names(e.registry(), names) == 0) {
+  const std::vector<std::string> names = collect_variable_names(e.registry());
+  if (names.empty()) {
     out << text::no_variables;
     return false;
   }
   if (!forced && !user_wants_changes(in)) return false;
   std::string prompt;
-  std::string line;
   for (const std::string& name : names) {
     prompt.assign(name).append(text::value_prompt_suffix);
-    // After the end of input every value is 0, as an empty line gives.
-    const double number =
-        in.read_line(prompt, line_kind::value, line) ? value_line_number(line) : 0.0;
-    const variable typed(name, number);
+    const variable typed(name, ask_value(prompt, in, out));
     e.set_variable(typed);
   }
   return true;

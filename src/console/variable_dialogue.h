@@ -11,19 +11,12 @@
 
 namespace calcola {
 
-// Appends the names the user is asked for, in the registry's order, and returns how many
-// `names` then holds.
-int collect_variable_names(const variable_registry& registry, std::vector<std::string>& names);
-
-// The number a value line gives: a ',' is a decimal point there too; leading white space is
-// skipped, the rest after the number ignored, and a line with no number gives 0.
-double value_line_number(std::string& line);
-// The same, and in `whole` whether the number is all the line holds after its leading white
-// space: what a script's value must be.
-double value_line_number(std::string& line, bool& whole);
+// The names the user is asked for, in the registry's order.
+[[nodiscard]] std::vector<std::string> collect_variable_names(const variable_registry& registry);
 
 // True when a number was read for every variable; false when there are none or, unless
-// `forced`, the user declines at the question.
+// `forced`, the user declines at the question. A line that is not one number is refused and
+// the same name asked again.
 bool ask_variables(expression& e, bool forced, line_input& in, std::ostream& out);
 
 }  // namespace calcola

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace calcola {
@@ -58,6 +59,36 @@ double leading_number(std::string_view text) {
 
 double leading_number(std::string_view text, std::size_t& length) {
   return library_leading_number<double>(text, length);
+}
+
+namespace {
+
+// What isspace calls white space in the "C" locale.
+constexpr std::string_view white_space = " \t\r\n\v\f";
+
+}  // namespace
+
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(white_space) == std::string_view::npos;
+}
+
+std::optional<double> value_line_number(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const std::size_t first = text.find_first_not_of(white_space);
+  if (first == std::string_view::npos) return 0.0;
+  text = text.substr(first, text.find_last_not_of(white_space) + 1 - first);
+  // The C conversions also read "nan(...)", which is not a number anyone types.
+  if (text.find('(') != std::string_view::npos) return std::nullopt;
+  std::string copy;
+  if (text.find(',') != std::string_view::npos) {
+    copy.assign(text);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    text = copy;
+  }
+  std::size_t length = 0;
+  const double number = leading_number(text, length);
+  if (length == 0 || length != text.size()) return std::nullopt;
+  return number;
 }
 
 double strtod_leading_number(std::string_view text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace calcola {
@@ -19,5 +20,14 @@ namespace calcola {
 // numbers out of range.
 [[nodiscard]] double strtod_leading_number(std::string_view text);
 [[nodiscard]] double strtod_leading_number(std::string_view text, std::size_t& length);
+
+// Whether `text` holds nothing but white space (blank, tab, CR, LF, VT, FF), or nothing at all.
+[[nodiscard]] bool is_blank(std::string_view text);
+
+// A value as a user types it or a script gives it: exactly one number as leading_number reads
+// it, with white space (blank, tab, CR, LF, VT, FF) around it ignored and every ',' read as '.';
+// a text of white space alone is 0. Nothing when the text is anything else ("1/3", "2x", "0x10",
+// ".", "-", "nan(1)"). The text ends at its first zero byte.
+[[nodiscard]] std::optional<double> value_line_number(std::string_view text);
 
 }  // namespace calcola

@@ -163,8 +163,14 @@ const command_case cases[] = {
     {{"x", "x="}, "", "calcola: valore non numerico: x=\n", failed},
     {{"x", "x=1e"}, "", "calcola: valore non numerico: x=1e\n", failed},
     {{"x", "x=-"}, "", "calcola: valore non numerico: x=-\n", failed},
-    {{"x", "x=2 "}, "", "calcola: valore non numerico: x=2 \n", failed},
+    {{"x", "x=2 3"}, "", "calcola: valore non numerico: x=2 3\n", failed},
+    {{"x", "x=0x10"}, "", "calcola: valore non numerico: x=0x10\n", failed},
+    {{"x", "x= \t"}, "", "calcola: valore non numerico: x= \t\n", failed},
+    // White space around the number is allowed, as in a value line.
+    {{"x", "x= 2,5\t"}, "2.5\n", "", succeeded},
     {{"x", "y=1"}, "", "calcola: variabile assente nell'espressione: y\n", failed},
+    // A name that sorts before every name of the expression.
+    {{"y", "x=1"}, "", "calcola: variabile assente nell'espressione: x\n", failed},
     {{"2+3", "X=1"}, "", "calcola: variabile assente nell'espressione: X\n", failed},
     // The dialogue never asks for a variable of this name; neither does the command line.
     {{"costant+1", "costant=2"},

@@ -59,8 +59,7 @@ answers take_answers() {
     got.numbers.push_back(std::atof(text.c_str()));
     got.numbers.push_back(std::strtod(text.c_str(), nullptr));
     got.numbers.push_back(leading_number(text));
-    std::string line = text;
-    got.numbers.push_back(value_line_number(line));
+    got.numbers.push_back(value_line_number(text).value_or(-1.0));
   }
   got.numbers.push_back(probe_decimal_separator());
   // Whole lines, with bytes above 127 in them: the code of each, and its number.

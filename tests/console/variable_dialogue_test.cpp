@@ -107,33 +107,18 @@ TEST(variable_dialogue_test, answer_to_the_question) {
   }
 }
 
-TEST(variable_dialogue_test, value_line_gives_its_leading_number) {
+// A value line is one number, with white space around it, or nothing but white space: 0.
+TEST(variable_dialogue_test, value_line_that_is_one_number_gives_it) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   struct row {
     const char* line;
     double number;
   };
   const row rows[] = {
-      {"", 0.0},
-      {"abc", 0.0},
-      {"7xyz", 7.0},
-      {"-2.5e1", -25.0},
-      {"   3", 3.0},
-      {"\t 4", 4.0},
-      {"+4", 4.0},
-      {".5", 0.5},
-      {"2,5", 2.5},
-      {"-1,5e2", -150.0},
-      {"3.7.1", 3.7},
-      {"1e", 1.0},
-      {"12 34", 12.0},
-      {"0x10", 0.0},
-      {"1e400", inf},
-      {"-1e400", -inf},
-      // No number: 0, not a negative zero that would list as "-0".
-      {"-", 0.0},
-      {"-abc", 0.0},
-      {"-0", -0.0},
+      {"", 0.0},        {" \t\r\v\f", 0.0}, {"-2.5e1", -25.0},   {"   3", 3.0}, {"\t 4 \r", 4.0},
+      {"+4", 4.0},      {"-4", -4.0},       {".5", 0.5},         {"+.5", 0.5},  {"5.", 5.0},
+      {"2,5", 2.5},     {"-1,5e2", -150.0}, {"1e-3", 1e-3},      {"1E+3", 1e3}, {"1e400", inf},
+      {"-1e400", -inf}, {"INF", inf},       {"-Infinity", -inf}, {"-0", -0.0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(::testing::PrintToString(r.line));
@@ -145,6 +130,65 @@ TEST(variable_dialogue_test, value_line_gives_its_leading_number) {
     EXPECT_EQ(number, r.number);
     EXPECT_EQ(std::signbit(number), std::signbit(r.number));
   }
+  expression e("x");
+  dialogue d("nan\n");
+  EXPECT_TRUE(d.ask(e, true));
+  EXPECT_TRUE(std::isnan(number_of(e, "x")));
+}
+
+// Anything else is refused, and the same name asked again; the names before keep their
+// numbers. Through a stream the refusal follows the prompt on its line.
+TEST(variable_dialogue_test, value_line_that_is_not_one_number_is_asked_again) {
+  const char* const lines[] = {
+      "abc",
+      "1/3",
+      "2x",
+      "7xyz",
+      "0x10",
+      "2\xc3\x97"
+      "3",
+      "\xe2\x88\x92"
+      "4",
+      ".",
+      "-",
+      "1e",
+      "1e+",
+      "2 3",
+      "3.7.1",
+      "2,5abc",
+      "nan(1)",
+      "- 4",
+      "++4",
+      "4\x85",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(::testing::PrintToString(line));
+    expression e("a+b");
+    dialogue d(std::string("1\n") + line + "\n 6 \n");
+    EXPECT_TRUE(d.ask(e, true));
+    EXPECT_EQ(d.out.str(), "a = b = valore non numerico\nb = ");
+    EXPECT_EQ(number_of(e, "a"), 1.0);
+    EXPECT_EQ(number_of(e, "b"), 6.0);
+  }
+}
+
+// A zero byte ends the line's text, as it ends an expression's.
+TEST(variable_dialogue_test, value_line_ends_at_a_zero_byte) {
+  expression e("x");
+  dialogue d(std::string("8\0abc\n", 6));
+  EXPECT_TRUE(d.ask(e, true));
+  EXPECT_EQ(number_of(e, "x"), 8.0);
+}
+
+// The end of input right after a refusal: that name and those after it are 0.
+TEST(variable_dialogue_test, end_of_input_after_a_refusal_gives_zero) {
+  expression e("x+y");
+  e.set_variable(variable("y", 9.0));
+  dialogue d("abc\n");
+  EXPECT_TRUE(d.ask(e, true));
+  EXPECT_EQ(d.out.str(), "x = valore non numerico\nx = y = ");
+  EXPECT_EQ(number_of(e, "x"), 0.0);
+  EXPECT_EQ(number_of(e, "y"), 0.0);
 }
 
 // Past the end of input every value line is empty, and gives 0.
@@ -159,11 +203,9 @@ TEST(variable_dialogue_test, end_of_input_in_the_values_gives_zero) {
   EXPECT_EQ(number_of(e, "z"), 0.0);
 }
 
-TEST(variable_dialogue_test, collect_variable_names_appends_and_counts_all) {
+TEST(variable_dialogue_test, collect_variable_names_in_order_without_costant) {
   expression e("b+costant+A");
-  std::vector<std::string> names{"kept"};
-  EXPECT_EQ(collect_variable_names(e.registry(), names), 3);
-  EXPECT_EQ(names, (std::vector<std::string>{"kept", "a", "b"}));
+  EXPECT_EQ(collect_variable_names(e.registry()), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -160,9 +160,10 @@ TEST(hostile_test, a_byte_above_127_is_never_a_letter_nor_a_digit) {
 
 TEST(hostile_test, white_space_of_every_kind_at_value_lines_and_at_the_question) {
   // Lines that end in "\r\n", as a file from another system brings them, with form feeds and
-  // vertical tabs besides. A value line skips every kind of white space before its number and
-  // ignores what follows it; so does the answer to the question. The expression reader does
-  // not, so a "\r" left on an expression line, even alone, is an error and ends nothing.
+  // vertical tabs besides. A value line ignores every kind of white space around its number;
+  // the answer to the question skips it before its letter and discards the rest of its line. The
+  // expression reader does not, so a "\r" left on an expression line, even alone, is an error and
+  // ends nothing.
   const std::string typed =
       "x*2\n"
       "4\r\n"           // x = 4
@@ -369,6 +370,8 @@ TEST(hostile_test, a_hundred_thousand_variables_are_asked_for_in_name_order) {
 
 TEST(hostile_test, value_lines_of_a_megabyte) {
   constexpr std::size_t mega = 1'000'000;
+  const std::string refused = "valore non numerico\nx = ";
+  // Each line is followed by "4": the number it asks again for after a refusal.
   const std::pair<std::string, std::string> cases[] = {
       {std::string(mega + 1, '0').replace(0, 1, "1"), "inf"},
       {std::string(mega + 1, '9').replace(0, 1, "-"), "-inf"},
@@ -376,12 +379,16 @@ TEST(hostile_test, value_lines_of_a_megabyte) {
       {"0." + std::string(mega, '0') + "1", "0"},
       {"0." + std::string(mega - 1, '0') + "1e1000000", "1"},
       {std::string(mega, ' ') + "3", "3"},
-      {"2,5" + repeated("x\x80\r", mega / 3), "2.5"},
+      {"2,5" + repeated(" \t\r", mega / 3), "2.5"},
+      {"2,5" + repeated("x\x80\r", mega / 3), ""},
+      {std::string(mega, '7') + "e", ""},
   };
   for (const auto& [value_line, number] : cases) {
-    const session s = run("x\n" + value_line + "\n");
-    EXPECT_EQ(s.printed, banner + prompt + "x = con\nx=" + number + "\n\n" + result + number +
-                             "\n" + question + prompt)
+    const session s = run("x\n" + value_line + "\n4\n");
+    const std::string shown_number = number.empty() ? "4" : number;
+    EXPECT_EQ(s.printed, banner + prompt + "x = " + (number.empty() ? refused : "") +
+                             "con\nx=" + shown_number + "\n\n" + result + shown_number + "\n" +
+                             question + prompt)
         << shown(value_line.substr(0, 8));
     EXPECT_EQ(s.status, 0);
   }
