@@ -43,19 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   expression e(line.c_str());
   // A translation never fails with the evaluation's code.
-  if (!known_code(e.code) || e.code == expression::evaluation_error) std::abort();
-  if (e.code != expression::ok) return 0;
+  if (!known_code(e.code()) || e.code() == expression::evaluation_error) std::abort();
+  if (e.code() != expression::ok) return 0;
 
   const std::vector<std::string> names = calcola::collect_variable_names(e.registry());
   std::size_t next = 0;
-  for (int round = 0; round < 2 && e.code == expression::ok; ++round) {
+  for (int round = 0; round < 2 && e.code() == expression::ok; ++round) {
     for (const std::string& name : names) {
       const std::string_view text = values.empty() ? "" : values[next++ % values.size()];
       // A text that is not one number: the dialogue would ask again; here it is 0.
       e.set_variable(calcola::variable(name, calcola::value_line_number(text).value_or(0.0)));
     }
     (void)e.evaluate();
-    if (e.code != expression::ok && e.code != expression::evaluation_error) std::abort();
+    if (e.code() != expression::ok && e.code() != expression::evaluation_error) std::abort();
   }
   return 0;
 }

@@ -84,7 +84,7 @@ int give_values(expression& e, std::span<const char* const> assignments, std::os
     const std::string_view text = assignment.substr(equals + 1);
     const std::optional<double> number = value_line_number(text);
     if (!number || is_blank(text)) return refuse_value(err, assignment);
-    e.set_variable(variable(name, *number));
+    e.find_variable(name)->set_value(*number);
     given[static_cast<std::size_t>(found - names.begin())] = true;
   }
   const auto missing = std::find(given.begin(), given.end(), false);
@@ -98,11 +98,11 @@ int give_values(expression& e, std::span<const char* const> assignments, std::os
 int evaluate_once(const char* text, std::span<const char* const> assignments, std::ostream& out,
                   std::ostream& err) {
   expression e(text);
-  if (e.code != expression::ok) return report_code(e.code, err);
+  if (e.code() != expression::ok) return report_code(e.code(), err);
   const int given = give_values(e, assignments, err);
   if (given != status_answered) return given;
   const double result = e.evaluate();
-  if (e.code != expression::ok) return report_code(e.code, err);
+  if (e.code() != expression::ok) return report_code(e.code(), err);
   write_number(out, result);
   out << '\n';
   return status_answered;

@@ -40,7 +40,7 @@ bool run_cycles(expression& e, line_input& in, std::ostream& out) {
     list_variables(e, out);
     const double result = e.evaluate();
     // A failed evaluation is an error, not a result of 0.
-    if (e.code != expression::ok) return report_error(e.code, out);
+    if (e.code() != expression::ok) return report_error(e.code(), out);
     out << text::result;
     write_number(out, result);
     out << '\n';
@@ -61,7 +61,7 @@ int run_main_loop(line_input& in, std::ostream& out) {
     }
     expression e(line.c_str());
     const bool go_on =
-        e.code != expression::ok ? report_error(e.code, out) : run_cycles(e, in, out);
+        e.code() != expression::ok ? report_error(e.code(), out) : run_cycles(e, in, out);
     if (!go_on) return status_unknown_error;
   }
 }

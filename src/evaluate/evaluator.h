@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "model/operation.h"
@@ -41,10 +42,15 @@ class evaluator {
   // one operand left at the end.
   static constexpr int evaluation_error = -1;
 
-  // Over a translator whose status is 0. The results are made in `memory`, which must outlive
-  // the evaluator.
-  explicit evaluator(translator& translation,
-                     std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+  // Over a postfix sequence, which must outlive the evaluator and which it reads as it is now:
+  // it is checked here, once, and each evaluation walks it without testing a step. The
+  // results are made in `memory`, which must outlive the evaluator.
+  evaluator(std::span<const symbol* const> sequence, variable_registry* registry,
+            std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+  // Over a translator whose status is 0; its sequence is fixed from its making on.
+  explicit evaluator(const translator& translation,
+                     std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : evaluator(translation.postfix(), translation.registry(), memory) {}
   evaluator(const evaluator&) = delete;
   evaluator& operator=(const evaluator&) = delete;
   evaluator(evaluator&&) = delete;
@@ -55,33 +61,29 @@ class evaluator {
   // rewrites the result symbols of the one before, so running again takes no more memory.
   double evaluate();
 
-  translator* source;           // borrowed
-  variable_registry* registry;  // borrowed: the translator's
-  operand_stack operands;
-  // Owns every result symbol, until teardown: one for each operation that an evaluation
-  // reached, so never more than the sequence has operations.
-  symbol_store temporaries;
-  int error = ok;
+  // 0, or evaluation_error after an evaluation that failed; the next one sets it again.
+  [[nodiscard]] int error() const { return error_; }
+  // Borrowed: the translator's, through which a caller sets the line's variables.
+  [[nodiscard]] variable_registry* registry() const { return registry_; }
+  // What a failed evaluation left on the stack; empty after one that succeeded.
+  [[nodiscard]] const operand_stack& operands() const { return operands_; }
+  // Every result symbol, one for each operation that an evaluation reaches, so never more than
+  // the sequence has operations. The evaluator owns them until teardown.
+  [[nodiscard]] const symbol_store& temporaries() const { return temporaries_; }
 
  private:
-  // How far a walk of the sequence can go, worked out at the first evaluation rather than
-  // tested at every operation, as the sequence is the same at every evaluation; with the stack
-  // room and the result symbols that such a walk needs.
-  void prepare();
-
-  // `temporaries` in the order of their operations, for the walk.
+  std::span<const symbol* const> source;  // borrowed
+  variable_registry* registry_;           // borrowed
+  operand_stack operands_;
+  symbol_store temporaries_;
+  // `temporaries_` in the order of their operations, for the walk.
   std::pmr::vector<symbol*> results;
-  // The sequence as prepare() saw it: one edited since (only a test does that) is checked again.
-  // Before the first evaluation they match only an empty sequence, which needs no preparing:
-  // nothing in it runs, and it is not one expression.
-  symbol* const* prepared_begin = nullptr;
-  symbol* const* prepared_end = nullptr;
   // The end of the symbols from the start that can run: up to the first operation that has too
   // few operands or nothing to compute, or all of them.
-  symbol* const* runnable_end = nullptr;
-  double* stack_bottom = nullptr;      // the end of the operand stack's storage
-  std::size_t reached_operations = 0;  // among the runnable symbols
-  bool well_formed = false;            // all of them run and leave exactly one operand
+  const symbol* const* runnable_end = nullptr;
+  double* stack_bottom = nullptr;  // the end of the operand stack's storage
+  bool well_formed = false;        // all of them run and leave exactly one operand
+  int error_ = ok;
 };
 
 }  // namespace calcola

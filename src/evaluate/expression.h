@@ -33,36 +33,41 @@ class expression {
   expression& operator=(const expression&) = delete;
   ~expression() = default;
 
+  // 0, or the translation's status, or the evaluation's error once one failed.
+  [[nodiscard]] int code() const { return code_; }
+
   // The number, or 0 once `code` is not 0; an evaluation error stays in `code`. In line, as a
   // caller that evaluates again and again pays for every call around the walk.
   [[nodiscard]] double evaluate() {
-    if (code != ok || evaluation == nullptr) return 0.0;
-    const double number = evaluation->evaluate();
-    code = evaluation->error;
-    return code == ok ? number : 0.0;
+    if (code_ != ok || evaluation_ == nullptr) return 0.0;
+    const double number = evaluation_->evaluate();
+    code_ = evaluation_->error();
+    return code_ == ok ? number : 0.0;
   }
   // Gives the registered variable of v's name v's number; nothing once `code` is not 0.
   void set_variable(const variable& v);
   // The same for a name, whatever its case, and a number: what a caller that has no variable at
-  // hand would otherwise have to make one for. In line, as such a caller may set every variable
-  // before every evaluation.
-  void set_variable(std::string_view name, double number) {
-    if (code != ok || evaluation == nullptr) return;
-    variable* held = evaluation->registry->find(name);
-    if (held != nullptr) held->set_value(number);
+  // hand would otherwise have to make one for.
+  void set_variable(std::string_view name, double number);
+  // The line's variable of `name`, whatever its case, or null: a caller that sets the same
+  // variables before every evaluation looks each one up once and sets its number through this,
+  // with set_value. Unlike set_variable it does not look at `code`; the evaluation does.
+  [[nodiscard]] variable* find_variable(std::string_view name) const {
+    return translation_->registry()->find(name);
   }
 
-  [[nodiscard]] const variable_registry& registry() const { return *translation->registry; }
+  [[nodiscard]] const variable_registry& registry() const { return *translation_->registry(); }
+  [[nodiscard]] const translator& translation() const { return *translation_; }
+  // Null when the translation failed.
+  [[nodiscard]] const evaluator* evaluation() const { return evaluation_.get(); }
 
  private:
   // The line's symbols, texts and sequences; declared first so that it is released last.
   line_memory memory;
-
- public:
-  int code = ok;
-  std::unique_ptr<translator> translation;
+  int code_ = ok;
+  std::unique_ptr<translator> translation_;
   // Declared after the translation so that it is destroyed first: it points into it.
-  std::unique_ptr<evaluator> evaluation;  // null when the translation failed
+  std::unique_ptr<evaluator> evaluation_;  // null when the translation failed
 };
 
 }  // namespace calcola

@@ -25,60 +25,74 @@ class symbol final {
   static constexpr int kind_variable = 4;
 
   // Kind 1: points to a table entry, which outlives every symbol.
-  explicit symbol(const operation& op) : kind(kind_operation) { target.op = &op; }
+  explicit symbol(const operation& op) : kind_(kind_operation) { target.op = &op; }
   // Kind 2: owns its value, which lives inside the symbol (not on the heap) and dies with it.
-  explicit symbol(double number) : kind(kind_constant) {
+  explicit symbol(double number) : kind_(kind_constant) {
     std::construct_at(&target.constant, number);
   }
-  // Kind 4 over a registered variable, which is its own holder and belongs to the registry.
-  explicit symbol(variable& registered) : kind(kind_variable) { target.var = &registered; }
-  // Kind 4 over a copy, which the symbol owns and destroys. The ownership is told apart by the
-  // variable itself (a copy is not its own holder), so no symbol pays a field for it.
-  explicit symbol(std::unique_ptr<variable> copy) : kind(kind_variable) {
-    target.var = copy.release();
+  // Kind 4 over a registered variable, which is its own holder and belongs to the registry. A
+  // copy given so stays its caller's too: the symbol makes a copy of its own, as below.
+  explicit symbol(variable& registered) : kind_(kind_variable) {
+    target.var = registered.is_own_holder() ? &registered : make_copy(registered);
+  }
+  // Kind 4 over a copy of `source` that the symbol makes itself and destroys with it. A copy is
+  // never its own holder, which is how the destructor tells it apart without a field of its
+  // own; and as the symbol makes every copy it owns, no caller can hand it one it would not free.
+  struct copy_tag {
+    explicit copy_tag() = default;
+  };
+  static constexpr copy_tag copy_of{};
+  symbol(copy_tag /*copy_of*/, const variable& source) : kind_(kind_variable) {
+    target.var = make_copy(source);
   }
 
   // Targets are referred to by address: a symbol never moves.
   symbol(const symbol&) = delete;
   symbol& operator=(const symbol&) = delete;
   virtual ~symbol() {
-    if (kind == kind_constant) {
+    if (kind_ == kind_constant) {
       // The object there was built as a plain value, and value's destructor is not virtual: the
       // qualified name tells the compiler (clang warns otherwise) that no derived object can be
       // there.
       target.constant.value::~value();
-    } else if (kind == kind_variable && !target.var->is_own_holder()) {
+    } else if (kind_ == kind_variable && !target.var->is_own_holder()) {
       std::unique_ptr<variable> owned(target.var);
     }
   }
 
   // The number of a constant or the current number of a variable's holder; 0 for an operation.
   [[nodiscard]] virtual double get_value() const {
-    return kind == kind_operation ? 0.0 : operand_value();
+    return kind_ == kind_operation ? 0.0 : operand_value();
   }
   // Only for kinds 2 and 4: skips the operation test on the evaluator's hot path.
   [[nodiscard]] virtual double operand_value() const {
-    return kind == kind_constant ? target.constant.get_value() : target.var->get_value();
+    return kind_ == kind_constant ? target.constant.get_value() : target.var->get_value();
   }
 
   // Only for a constant: gives it a new number in place, so that a result symbol can be reused
   // by the next evaluation without being made again.
   void set_number(double number) { target.constant.set_value(number); }
 
+  [[nodiscard]] int kind() const { return kind_; }
   [[nodiscard]] const operation* get_operation() const {
-    return kind == kind_operation ? target.op : nullptr;
+    return kind_ == kind_operation ? target.op : nullptr;
   }
   [[nodiscard]] const value* get_target_value() const {
-    if (kind == kind_operation) return nullptr;
-    return kind == kind_constant ? &target.constant : target.var;
+    if (kind_ == kind_operation) return nullptr;
+    return kind_ == kind_constant ? &target.constant : target.var;
   }
   [[nodiscard]] const variable* get_variable() const {
-    return kind == kind_variable ? target.var : nullptr;
+    return kind_ == kind_variable ? target.var : nullptr;
   }
 
-  const int kind;
-
  private:
+  // Released to the symbol, whose destructor frees it: it is not its own holder.
+  static variable* make_copy(const variable& source) {
+    return std::make_unique<variable>(source).release();
+  }
+
+  const int kind_;
+
   // One of three, told apart by `kind`. A constant is held in place rather than pointed to: a
   // line holds millions of symbols, and every byte of each, like every separate allocation, is
   // memory the line must touch.
@@ -93,5 +107,9 @@ class symbol final {
     variable* var;
   } target;
 };
+
+// What a line's memory is reckoned in: a pointer to the table of virtual members, the kind and
+// the target, whose largest member is a constant: its own table pointer and its number.
+static_assert(sizeof(void*) != 8 || sizeof(symbol) == 32, "a symbol is 32 bytes on 64-bit systems");
 
 }  // namespace calcola

@@ -19,6 +19,9 @@ class value {
   virtual value& assign(const value& other);
   [[nodiscard]] virtual double to_double() const { return number; }
 
+ private:
+  // A variable reaches its own through the qualified calls value::get_value and
+  // value::set_value, which are not virtual.
   double number;
 };
 

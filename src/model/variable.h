@@ -19,23 +19,24 @@ class variable : public value {  // NOLINT(cppcoreguidelines-special-member-func
   variable& operator=(const variable& other);
   virtual ~variable() = default;
 
-  [[nodiscard]] double get_value() const final { return holder->number; }
+  [[nodiscard]] double get_value() const final { return holder->value::get_value(); }
   // Only a variable that is its own holder keeps a number; a copy ignores the call. Final and
   // in line, as a caller that sets a variable many times calls it directly.
   void set_value(const double& x) final {
-    if (is_own_holder()) number = x;
+    if (is_own_holder()) value::set_value(x);
   }
   [[nodiscard]] std::string get_name() const override { return holder->name; }
   value& assign(const value& other) override;
-  [[nodiscard]] double to_double() const override { return holder->number; }
+  [[nodiscard]] double to_double() const override { return holder->value::get_value(); }
 
   [[nodiscard]] bool is_own_holder() const { return holder == this; }
   // Always the holder's name; a view that lives as long as the holder.
   [[nodiscard]] std::string_view name_view() const { return holder->name; }
-
-  bool assigned = true;
+  // True from construction on: nothing in the program clears it.
+  [[nodiscard]] bool assigned() const { return assigned_; }
 
  private:
+  bool assigned_ = true;
   std::string name;
   variable* holder;
 };

@@ -17,7 +17,7 @@ void parser::start() {
 }
 
 void parser::expect_char(char c) {
-  if (current == c) {
+  if (current_ == c) {
     read_char();
     skip_white();
     return;
@@ -30,8 +30,8 @@ void parser::expect_char(char c) {
 
 void parser::expect_text(std::string_view t) {
   for (char c : t) {
-    if (status != ok) break;
-    if (current != c) {
+    if (status_ != ok) break;
+    if (current_ != c) {
       std::string text = " ";
       text += t;
       text += "  expected";

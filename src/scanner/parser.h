@@ -34,16 +34,16 @@ class parser {
     const char next = buffer[position];
     if (next == '\0') {
       end_of_text = true;
-      current = '\0';
+      current_ = '\0';
       return '\0';
     }
-    current = next;
+    current_ = next;
     ++position;
     return next;
   }
 
   void skip_white() {
-    while (is_white(current)) read_char();
+    while (is_white(current_)) read_char();
   }
 
   void advance(bool skip) {
@@ -68,21 +68,27 @@ class parser {
   void read_float_into(std::string& out);
   void read_signed_float_into(std::string& out);
 
-  // Every record of an error goes through here: the message is replaced whole, never appended.
+  // Every record of an error goes through here: the message is replaced whole, never appended,
+  // and the status, once an error, stays one.
   void record_error(std::string text) {
-    message = std::move(text);
-    status = error;
+    message_ = std::move(text);
+    status_ = error;
   }
 
-  int status = ok;
-  std::string message;
-  char current = '\0';
+  [[nodiscard]] int status() const { return status_; }
+  // The most recent error's text; empty while there is none.
+  [[nodiscard]] const std::string& message() const { return message_; }
+  // The character the next test or match looks at; 0 at the end of the text.
+  [[nodiscard]] char current() const { return current_; }
 
  private:
   void start();
   void read_integer_into(std::string& out);
   void take_sign_into(std::string& out);
 
+  int status_ = ok;
+  std::string message_;
+  char current_ = '\0';
   // Owned copy, zero-terminated; the text ends at its first zero byte.
   std::pmr::string buffer;
   // Size types: any line the machine can hold is scanned without overflow.

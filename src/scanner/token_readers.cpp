@@ -9,10 +9,10 @@ namespace calcola {
 // name = letter { letter | digit }, upper-cased.
 std::string parser::read_name() {
   std::string text;
-  if (!is_letter(current)) record_error("name expected");
-  if (status != ok) return text;
-  while (is_letter_or_digit(current)) {
-    text += to_upper(current);
+  if (!is_letter(current_)) record_error("name expected");
+  if (status_ != ok) return text;
+  while (is_letter_or_digit(current_)) {
+    text += to_upper(current_);
     read_char();
   }
   skip_white();
@@ -21,10 +21,10 @@ std::string parser::read_name() {
 
 // integer = digit { digit }
 void parser::read_integer_into(std::string& out) {
-  if (!is_digit(current)) record_error("Integer expected");
-  if (status != ok) return;
-  while (is_digit(current)) {
-    out += current;
+  if (!is_digit(current_)) record_error("Integer expected");
+  if (status_ != ok) return;
+  while (is_digit(current_)) {
+    out += current_;
     read_char();
   }
   skip_white();
@@ -37,9 +37,9 @@ std::string parser::read_integer() {
 }
 
 void parser::take_sign_into(std::string& out) {
-  if (!is_sign(current)) return;
-  out += current;
-  expect_char(current);
+  if (!is_sign(current_)) return;
+  out += current_;
+  expect_char(current_);
 }
 
 // signed_integer = [ sign ] integer
@@ -53,31 +53,31 @@ std::string parser::read_signed_integer() {
 // float = { digit } [ "." digit { digit } ] [ ( "e" | "E" ) [ sign ] integer ]
 // Normalised: no white space, the exponent letter 'E' and the exponent always signed.
 void parser::read_float_into(std::string& out) {
-  if (!is_digit(current) && current != '.') record_error("Float expected");
-  if (status != ok) return;
-  while (is_digit(current)) {
-    out += current;
+  if (!is_digit(current_) && current_ != '.') record_error("Float expected");
+  if (status_ != ok) return;
+  while (is_digit(current_)) {
+    out += current_;
     read_char();
   }
-  if (current == '.') {
+  if (current_ == '.') {
     expect_char('.');
     out += '.';
-    if (!is_digit(current)) {
+    if (!is_digit(current_)) {
       record_error("Float expected");
       return;
     }
-    while (is_digit(current)) {
-      out += current;
+    while (is_digit(current_)) {
+      out += current_;
       read_char();
     }
   }
   skip_white();
-  if (current != 'e' && current != 'E') return;
-  current = 'E';
+  if (current_ != 'e' && current_ != 'E') return;
+  current_ = 'E';
   expect_char('E');
   out += 'E';
-  if (is_sign(current)) {
-    out += current;
+  if (is_sign(current_)) {
+    out += current_;
     advance(true);
   } else {
     out += '+';

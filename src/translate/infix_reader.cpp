@@ -14,15 +14,15 @@ struct infix_reader::reading_state {
 
 infix_reader::infix_reader(const char* source, variable_registry* shared_registry,
                            std::pmr::memory_resource* memory)
-    : text(source, std::strlen(source), memory),
+    : text_(source, std::strlen(source), memory),
       decimal_separator(probe_decimal_separator()),
-      infix(memory) {
-  std::replace(text.begin(), text.end(), ',', '.');
-  scanner = std::make_unique<parser>(std::string_view(text), memory);
+      infix_(memory) {
+  std::replace(text_.begin(), text_.end(), ',', '.');
+  scanner = std::make_unique<parser>(std::string_view(text_), memory);
   if (shared_registry == nullptr) owned_registry = std::make_unique<variable_registry>();
-  registry = shared_registry != nullptr ? shared_registry : owned_registry.get();
+  registry_ = shared_registry != nullptr ? shared_registry : owned_registry.get();
   scanner->skip_white();
-  status = read_infix();
+  status_ = read_infix();
 }
 
 // The language that read_infix accepts, token by token; white space may stand between tokens:
@@ -52,10 +52,10 @@ int infix_reader::read_infix() {
   reading_state state;
   for (;;) {
     if (scanner->at_end()) {
-      if (scanner->status != parser::ok) return parsing_error;
+      if (scanner->status() != parser::ok) return parsing_error;
       return state.open_count != 0 ? parenthesis_error : ok;
     }
-    if (scanner->status != parser::ok) return parsing_error;
+    if (scanner->status() != parser::ok) return parsing_error;
     const operation* op = find_operation();
     const int result = op != nullptr ? read_operator(*op, state) : read_operand(state);
     if (result != ok) return result;
@@ -64,7 +64,7 @@ int infix_reader::read_infix() {
 
 const operation* infix_reader::find_operation() const {
   // No name is empty, so comparing the first character first only skips entries that cannot match.
-  const char first = scanner->current;
+  const char first = scanner->current();
   for (const operation* op = operation_table; op->valid; ++op) {
     if (op->name.front() == first && scanner->looks_at(op->name)) return op;
   }
@@ -80,7 +80,7 @@ int infix_reader::read_operator(const operation& op, reading_state& state) {
     if (pair != ok) return pair;
   }
   if (state.unary_allowed && is_sign_operation(op)) {
-    infix.emplace_back(0.0);
+    infix_.emplace_back(0.0);
   } else if (op.opener) {
     ++state.open_count;
     state.unary_allowed = true;
@@ -90,7 +90,7 @@ int infix_reader::read_operator(const operation& op, reading_state& state) {
     --state.open_count;
   }
   scanner->expect_text(op.name);
-  infix.emplace_back(op);
+  infix_.emplace_back(op);
   state.previous = &op;
   state.after_operand = false;
   return ok;
@@ -104,9 +104,9 @@ int infix_reader::read_operand(reading_state& state) {
   if (state.after_operand || (state.previous != nullptr && state.previous->closer)) {
     return syntax_error;
   }
-  const char c = scanner->current;
+  const char c = scanner->current();
   if (is_digit(c) || c == '.') {
-    read_number(*scanner, decimal_separator, infix);
+    read_number(*scanner, decimal_separator, infix_);
   } else if (is_letter(c)) {
     read_variable();
   } else {
@@ -119,15 +119,15 @@ int infix_reader::read_operand(reading_state& state) {
 
 void infix_reader::read_variable() {
   const std::string name = scanner->read_name();
-  variable* found = registry->find(name);
+  variable* found = registry_->find(name);
   if (found == nullptr) {
     auto fresh = std::make_unique<variable>(name, 0.0);
     variable* const made = fresh.get();
-    const int inserted = registry->insert(std::move(fresh));
+    const int inserted = registry_->insert(std::move(fresh));
     // A merge destroys the fresh variable and keeps the one the registry already held.
-    found = inserted == variable_registry::added ? made : registry->find(name);
+    found = inserted == variable_registry::added ? made : registry_->find(name);
   }
-  infix.emplace_back(*found);
+  infix_.emplace_back(*found);
 }
 
 int infix_reader::check_operator_pair(const operation* current, const operation* previous) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 
 #include "model/operation.h"
 #include "model/symbol.h"
@@ -35,21 +36,16 @@ class infix_reader {
   infix_reader& operator=(const infix_reader&) = delete;
   ~infix_reader() = default;
 
+  [[nodiscard]] int status() const { return status_; }
+  // Text order; the reader owns every symbol in it.
+  [[nodiscard]] const symbol_store& infix() const { return infix_; }
+  // The shared registry, or the reader's own.
+  [[nodiscard]] variable_registry* registry() const { return registry_; }
+  // The text as read: every ',' turned into '.'.
+  [[nodiscard]] std::string_view text() const { return text_; }
+
   // 0 when `current` may follow `previous`, else operator_error.
   [[nodiscard]] static int check_operator_pair(const operation* current, const operation* previous);
-
-  // Declared so that teardown runs: symbols, then the registry, then the scanner.
-  std::pmr::string text;  // with every ',' turned into '.'
-  char decimal_separator;
-  std::unique_ptr<parser> scanner;
-
- private:
-  std::unique_ptr<variable_registry> owned_registry;  // null when the registry is shared
-
- public:
-  variable_registry* registry;
-  symbol_store infix;  // text order; owns every symbol read
-  int status;
 
  private:
   struct reading_state;
@@ -58,6 +54,16 @@ class infix_reader {
   [[nodiscard]] int read_operand(reading_state& state);
   void read_variable();
   [[nodiscard]] const operation* find_operation() const;
+
+  // Made in this order and torn down in the other: the symbols first, then the registry with
+  // its variables (unless it is shared), then the scanner and the text it reads.
+  std::pmr::string text_;
+  char decimal_separator;
+  std::unique_ptr<parser> scanner;
+  std::unique_ptr<variable_registry> owned_registry;  // null when the registry is shared
+  variable_registry* registry_;
+  symbol_store infix_;
+  int status_;
 };
 
 }  // namespace calcola

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "model/symbol.h"
@@ -19,21 +20,24 @@ class translator {
   translator& operator=(const translator&) = delete;
   ~translator() = default;
 
-  // Operator-precedence conversion of the reader's infix sequence; always returns 0.
-  [[nodiscard]] int to_postfix();
-
-  // Borrowed: every symbol is owned by reader.infix.
-  std::pmr::vector<symbol*> postfix;
-  variable_registry* registry = nullptr;
-  // Borrowed; empty before and after the conversion. Used as a stack, only its top is touched.
-  std::pmr::vector<symbol*> operators;
-  infix_reader reader;
-  int status;
+  // The reader's status: 0 when the text was read whole and converted.
+  [[nodiscard]] int status() const { return status_; }
+  // Fixed once the translator is made: an evaluator checks it once and relies on it after.
+  // Empty when the reading failed.
+  [[nodiscard]] std::span<const symbol* const> postfix() const { return postfix_; }
+  [[nodiscard]] variable_registry* registry() const { return reader_.registry(); }
+  [[nodiscard]] const infix_reader& reader() const { return reader_; }
 
  private:
-  // At a closer: empties the stack down to the innermost opener; a function goes to the output.
-  void close_group();
-  void push_operator(symbol& s, const operation& op);
+  using sequence = std::pmr::vector<const symbol*>;
+
+  // Operator-precedence conversion of the reader's infix sequence.
+  [[nodiscard]] sequence to_postfix(std::pmr::memory_resource* memory) const;
+
+  infix_reader reader_;
+  int status_;
+  // Borrowed: every symbol is owned by the reader.
+  const sequence postfix_;
 };
 
 }  // namespace calcola

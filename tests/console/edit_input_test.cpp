@@ -70,7 +70,7 @@ answers take_answers() {
                            "1+1",
                            "ARCTAN(1)*4", "2,5*2", "x\xc3\xac"}) {
     expression e(line);
-    got.numbers.push_back(e.code);
+    got.numbers.push_back(e.code());
     got.numbers.push_back(e.evaluate());
   }
   std::ostringstream out;

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
 #include <limits>
 #include <memory_resource>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "evaluate/expression.h"
 #include "model/operation.h"
 #include "model/symbol.h"
 #include "support/render.h"
@@ -48,12 +55,12 @@ TEST(evaluator_test, applies_each_operator_to_its_left_and_right_operand) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     translator t(r.text, nullptr);
-    ASSERT_EQ(t.status, infix_reader::ok);
-    ASSERT_EQ(testing::render(t.postfix), r.postfix);
+    ASSERT_EQ(t.status(), infix_reader::ok);
+    ASSERT_EQ(testing::render(t.postfix()), r.postfix);
     evaluator e(t);
     EXPECT_DOUBLE_EQ(e.evaluate(), r.number);
-    EXPECT_EQ(e.error, evaluator::ok);
-    EXPECT_TRUE(e.operands.empty());
+    EXPECT_EQ(e.error(), evaluator::ok);
+    EXPECT_TRUE(e.operands().empty());
   }
 }
 
@@ -71,10 +78,10 @@ TEST(evaluator_test, infinite_and_nan_results_are_not_errors) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     translator t(r.text, nullptr);
-    ASSERT_EQ(t.status, infix_reader::ok);
+    ASSERT_EQ(t.status(), infix_reader::ok);
     evaluator e(t);
     const double number = e.evaluate();
-    EXPECT_EQ(e.error, evaluator::ok);
+    EXPECT_EQ(e.error(), evaluator::ok);
     if (std::isnan(r.number)) {
       EXPECT_TRUE(std::isnan(number)) << number;
     } else {
@@ -104,39 +111,36 @@ TEST(evaluator_test, fails_when_an_operator_lacks_operands_or_nothing_is_left) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     translator t(r.text, nullptr);
-    ASSERT_EQ(t.status, infix_reader::ok);
-    ASSERT_EQ(testing::render(t.postfix), r.postfix);
+    ASSERT_EQ(t.status(), infix_reader::ok);
+    ASSERT_EQ(testing::render(t.postfix()), r.postfix);
     evaluator e(t);
     EXPECT_EQ(e.evaluate(), 0.0);
-    EXPECT_EQ(e.error, evaluator::evaluation_error);
-    EXPECT_TRUE(e.temporaries.empty());
+    EXPECT_EQ(e.error(), evaluator::evaluation_error);
+    EXPECT_TRUE(e.temporaries().empty());
   }
 }
 
-// The reader refuses two operands in a row, so surplus operands only reach the evaluator in a
-// postfix sequence changed by hand; the evaluator still refuses to pick one of them.
-TEST(evaluator_test, fails_on_surplus_operands_and_recovers_at_the_next_evaluation) {
-  translator t("2+3", nullptr);
-  ASSERT_EQ(t.status, infix_reader::ok);
-  symbol* const plus = t.postfix.back();
-  t.postfix.pop_back();
-  ASSERT_EQ(testing::render(t.postfix), "2 3");
-  evaluator e(t);
-  EXPECT_EQ(e.evaluate(), 0.0);
-  EXPECT_EQ(e.error, evaluator::evaluation_error);
+// The table's entry of an operator, by its name.
+const operation& entry(std::string_view name) {
+  for (const operation& op : operations) {
+    if (op.name == name) return op;
+  }
+  return operations.back();
+}
 
-  // The operands left over by the failure must not reach the next evaluation.
-  t.postfix.push_back(plus);
-  EXPECT_EQ(e.evaluate(), 5.0);
-  EXPECT_EQ(e.error, evaluator::ok);
-  EXPECT_TRUE(e.operands.empty());
-
-  // And a sequence that was whole once is judged again after an edit.
-  t.postfix.erase(t.postfix.begin());
-  ASSERT_EQ(testing::render(t.postfix), "3 +");
-  EXPECT_EQ(e.evaluate(), 0.0);
-  EXPECT_EQ(e.error, evaluator::evaluation_error);
-  EXPECT_EQ(e.operands.size(), 1u);
+// The reader refuses two operands in a row, so surplus operands only reach an evaluator in a
+// sequence built by hand; it still refuses to pick one of them, every time, and what a failure
+// leaves on the stack does not pile up from one evaluation to the next.
+TEST(evaluator_test, fails_on_surplus_operands_every_time) {
+  const symbol two(2.0);
+  const symbol three(3.0);
+  const std::vector<const symbol*> sequence{&two, &three};
+  evaluator e(sequence, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(e.evaluate(), 0.0);
+    EXPECT_EQ(e.error(), evaluator::evaluation_error);
+    EXPECT_EQ(e.operands().size(), 2u);
+  }
 }
 
 // The parentheses and the table's closing entry have no callback. The plain "(" can be left in
@@ -145,27 +149,78 @@ TEST(evaluator_test, fails_at_an_operation_without_callback) {
   for (const operation& op : operations) {
     if (op.callback != nullptr) continue;
     SCOPED_TRACE(std::string("operation \"") + std::string(op.name) + "\"");
-    translator t("2", nullptr);
-    ASSERT_EQ(t.status, infix_reader::ok);
-    symbol s(op);
-    t.postfix.push_back(&s);
-    evaluator e(t);
+    const symbol two(2.0);
+    const symbol s(op);
+    const std::vector<const symbol*> sequence{&two, &s};
+    evaluator e(sequence, nullptr);
     EXPECT_EQ(e.evaluate(), 0.0);
-    EXPECT_EQ(e.error, evaluator::evaluation_error);
-    EXPECT_TRUE(e.temporaries.empty());
+    EXPECT_EQ(e.error(), evaluator::evaluation_error);
+    EXPECT_TRUE(e.temporaries().empty());
   }
+}
+
+// An evaluation that fails part of the way has computed what came before the failing
+// operation, in result symbols that the next evaluation reuses.
+TEST(evaluator_test, a_failed_evaluation_keeps_the_results_it_reached) {
+  const symbol two(2.0);
+  const symbol three(3.0);
+  const symbol times(entry("*"));
+  const symbol plus(entry("+"));
+  const std::vector<const symbol*> sequence{&two, &three, &times, &plus};  // "+" finds one
+  evaluator e(sequence, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(e.evaluate(), 0.0);
+    EXPECT_EQ(e.error(), evaluator::evaluation_error);
+    ASSERT_EQ(e.temporaries().size(), 1u);
+    EXPECT_EQ(e.temporaries()[0].get_value(), 6.0);
+    EXPECT_EQ(e.operands().size(), 1u);
+  }
+}
+
+// An evaluator relies on the sequence it checked when it was made. The translator hands its
+// sequence out as read-only, and an expression its translator as const: no caller can change
+// what an evaluator walks, because no such code compiles.
+template <typename T>
+concept replaces_a_symbol = requires(T t, const symbol* s) {
+  t.postfix()[0] = s;
+};
+template <typename T>
+concept grows_the_sequence = requires(T t) {
+  t.postfix().push_back(nullptr);
+};
+template <typename T>
+concept reaches_a_mutable_translator = requires(T e) {
+  { e.translation() } -> std::same_as<translator&>;
+};
+static_assert(!replaces_a_symbol<translator&>);
+static_assert(!grows_the_sequence<translator&>);
+static_assert(!reaches_a_mutable_translator<expression&>);
+static_assert(std::is_same_v<decltype(std::declval<translator&>().postfix()),
+                             std::span<const symbol* const>>);
+
+TEST(evaluator_test, walks_a_sequence_built_by_hand) {
+  variable x("x", 4.0);
+  const symbol ten(10.0);
+  const symbol over_x(x);
+  const symbol minus(entry("-"));
+  const std::vector<const symbol*> sequence{&ten, &over_x, &minus};
+  evaluator e(sequence, nullptr);
+  EXPECT_EQ(e.evaluate(), 6.0);
+  x.set_value(-1.0);
+  EXPECT_EQ(e.evaluate(), 11.0);
+  EXPECT_EQ(e.error(), evaluator::ok);
 }
 
 // Each evaluation reads the variables anew; its results take the symbols of the evaluation
 // before, so the temporaries stay one for each operation and hold the latest results.
 TEST(evaluator_test, reads_variables_anew_and_reuses_the_result_symbols) {
   translator t("a*b+c", nullptr);
-  ASSERT_EQ(t.status, infix_reader::ok);
+  ASSERT_EQ(t.status(), infix_reader::ok);
   evaluator e(t);
-  ASSERT_EQ(e.registry, t.registry);
-  variable* const a = t.registry->find("a");
-  variable* const b = t.registry->find("b");
-  variable* const c = t.registry->find("c");
+  ASSERT_EQ(e.registry(), t.registry());
+  variable* const a = t.registry()->find("a");
+  variable* const b = t.registry()->find("b");
+  variable* const c = t.registry()->find("c");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   ASSERT_NE(c, nullptr);
@@ -174,42 +229,19 @@ TEST(evaluator_test, reads_variables_anew_and_reuses_the_result_symbols) {
   c->set_value(1.0);
 
   EXPECT_EQ(e.evaluate(), 7.0);
-  ASSERT_EQ(e.temporaries.size(), 2u);
-  const symbol* const product = &e.temporaries[0];
+  ASSERT_EQ(e.temporaries().size(), 2u);
+  const symbol* const product = &e.temporaries()[0];
   b->set_value(10.0);
   EXPECT_EQ(e.evaluate(), 21.0);
   c->set_value(-1.0);
   EXPECT_EQ(e.evaluate(), 19.0);
 
-  ASSERT_EQ(e.temporaries.size(), 2u);
-  EXPECT_EQ(&e.temporaries[0], product);
-  EXPECT_EQ(e.temporaries[0].kind, symbol::kind_constant);
-  EXPECT_EQ(e.temporaries[0].get_value(), 20.0);
-  EXPECT_EQ(e.temporaries[1].get_value(), 19.0);
-  EXPECT_TRUE(e.operands.empty());
-}
-
-// An evaluation that fails part of the way keeps the results it made; the next one reuses them
-// and adds only those of the operations it reaches for the first time.
-TEST(evaluator_test, a_failed_evaluation_leaves_results_for_the_next_to_reuse) {
-  translator t("2*3+4", nullptr);
-  ASSERT_EQ(t.status, infix_reader::ok);
-  ASSERT_EQ(testing::render(t.postfix), "2 3 * 4 +");
-  symbol* const plus = t.postfix.back();
-  symbol* const four = t.postfix[3];
-  t.postfix.erase(t.postfix.begin() + 3);  // "2 3 * +": "+" finds one operand
-  evaluator e(t);
-  EXPECT_EQ(e.evaluate(), 0.0);
-  EXPECT_EQ(e.error, evaluator::evaluation_error);
-  EXPECT_EQ(e.temporaries.size(), 1u);
-  EXPECT_EQ(e.operands.size(), 1u);
-
-  t.postfix.insert(t.postfix.end() - 1, four);
-  ASSERT_EQ(t.postfix.back(), plus);
-  EXPECT_EQ(e.evaluate(), 10.0);
-  EXPECT_EQ(e.error, evaluator::ok);
-  EXPECT_EQ(e.temporaries.size(), 2u);
-  EXPECT_TRUE(e.operands.empty());
+  ASSERT_EQ(e.temporaries().size(), 2u);
+  EXPECT_EQ(&e.temporaries()[0], product);
+  EXPECT_EQ(e.temporaries()[0].kind(), symbol::kind_constant);
+  EXPECT_EQ(e.temporaries()[0].get_value(), 20.0);
+  EXPECT_EQ(e.temporaries()[1].get_value(), 19.0);
+  EXPECT_TRUE(e.operands().empty());
 }
 
 // Hands memory on to another resource and counts what it hands out.
@@ -235,10 +267,10 @@ class counting_resource final : public std::pmr::memory_resource {
 // asked for grows, and every result is what the expression gives for its value.
 TEST(evaluator_test, evaluating_again_takes_no_more_memory) {
   translator t("x*2+1+x*3+x*4+x*5+x*6+x*7+x*8+x*9", nullptr);
-  ASSERT_EQ(t.status, infix_reader::ok);
+  ASSERT_EQ(t.status(), infix_reader::ok);
   counting_resource memory;
   evaluator e(t, &memory);
-  variable* const x = t.registry->find("x");
+  variable* const x = t.registry()->find("x");
   ASSERT_NE(x, nullptr);
   // The same operations in the same order as the postfix sequence, so the same rounding.
   const auto expected = [](double v) {
@@ -247,7 +279,7 @@ TEST(evaluator_test, evaluating_again_takes_no_more_memory) {
 
   x->set_value(0.5);
   EXPECT_EQ(e.evaluate(), expected(0.5));
-  const std::size_t operations = e.temporaries.size();
+  const std::size_t operations = e.temporaries().size();
   const std::size_t bytes = memory.bytes;
   EXPECT_EQ(operations, 16u);
 
@@ -256,10 +288,10 @@ TEST(evaluator_test, evaluating_again_takes_no_more_memory) {
   for (int i = 1; i <= evaluations; ++i) {
     const double v = i * 0.125 - 3000.0;
     x->set_value(v);
-    if (e.evaluate() != expected(v) || e.error != evaluator::ok) ++wrong;
+    if (e.evaluate() != expected(v) || e.error() != evaluator::ok) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(e.temporaries.size(), operations);
+  EXPECT_EQ(e.temporaries().size(), operations);
   EXPECT_EQ(memory.bytes, bytes);
 }
 

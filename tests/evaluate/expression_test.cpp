@@ -9,7 +9,6 @@
 #include "model/symbol.h"
 #include "model/variable.h"
 #include "scanner/parser.h"
-#include "support/render.h"
 #include "translate/infix_reader.h"
 #include "translate/variable_registry.h"
 
@@ -55,17 +54,17 @@ TEST(expression_test, every_code_keeps_its_number) {
 
 TEST(expression_test, evaluates_again_after_set_variable) {
   expression e("x*3");
-  ASSERT_EQ(e.code, expression::ok);
-  ASSERT_NE(e.evaluation, nullptr);
+  ASSERT_EQ(e.code(), expression::ok);
+  ASSERT_NE(e.evaluation(), nullptr);
   e.set_variable(variable("x", 1.0));
   EXPECT_EQ(e.evaluate(), 3.0);
   // The name is matched whatever its case, as the user wrote it in the text.
   e.set_variable(variable("X", 2.0));
   EXPECT_EQ(e.evaluate(), 6.0);
-  EXPECT_EQ(e.code, expression::ok);
+  EXPECT_EQ(e.code(), expression::ok);
   EXPECT_EQ(number_of(e, "x"), 2.0);
   // The second result took the first one's symbol: one for the one operation.
-  EXPECT_EQ(e.evaluation->temporaries.size(), 1u);
+  EXPECT_EQ(e.evaluation()->temporaries().size(), 1u);
 }
 
 TEST(expression_test, translation_error_gives_its_code_and_no_evaluator) {
@@ -81,11 +80,11 @@ TEST(expression_test, translation_error_gives_its_code_and_no_evaluator) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     expression e(r.text);
-    EXPECT_EQ(e.code, r.code);
-    EXPECT_EQ(e.evaluation, nullptr);
+    EXPECT_EQ(e.code(), r.code);
+    EXPECT_EQ(e.evaluation(), nullptr);
     e.set_variable(variable("x", 5.0));
     EXPECT_EQ(e.evaluate(), 0.0);
-    EXPECT_EQ(e.code, r.code);
+    EXPECT_EQ(e.code(), r.code);
   }
 }
 
@@ -94,39 +93,56 @@ TEST(expression_test, failed_evaluation_leaves_minus_one_in_code) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     expression e(text);
-    ASSERT_EQ(e.code, expression::ok);
+    ASSERT_EQ(e.code(), expression::ok);
     EXPECT_EQ(e.evaluate(), 0.0);
-    EXPECT_EQ(e.code, expression::evaluation_error);
+    EXPECT_EQ(e.code(), expression::evaluation_error);
   }
 }
 
-// Once an evaluation has failed, neither a new value nor a sequence that would now succeed
-// makes the expression evaluate again.
+// Once an evaluation has failed, a new value changes nothing and the expression does not
+// evaluate again.
 TEST(expression_test, failure_is_final_until_teardown) {
-  symbol two(2.0);  // outlives the expression, which only borrows it
   expression e("x*");
-  ASSERT_EQ(e.code, expression::ok);
+  ASSERT_EQ(e.code(), expression::ok);
   EXPECT_EQ(e.evaluate(), 0.0);
-  ASSERT_EQ(e.code, expression::evaluation_error);
+  ASSERT_EQ(e.code(), expression::evaluation_error);
 
   e.set_variable(variable("x", 5.0));
+  e.set_variable("x", 5.0);
   EXPECT_EQ(number_of(e, "x"), 0.0);
-
-  auto& postfix = e.translation->postfix;
-  postfix.insert(postfix.begin() + 1, &two);
-  ASSERT_EQ(testing::render(postfix), "x 2 *");
   EXPECT_EQ(e.evaluate(), 0.0);
-  EXPECT_EQ(e.code, expression::evaluation_error);
-  EXPECT_TRUE(e.evaluation->temporaries.empty());
+  EXPECT_EQ(e.code(), expression::evaluation_error);
+  EXPECT_TRUE(e.evaluation()->temporaries().empty());
+}
+
+// A caller that sets the same variables before every evaluation looks each up once and sets it
+// through what it found, whatever the case of the name it had.
+TEST(expression_test, a_variable_found_once_is_set_through_the_handle) {
+  expression e("Rate*x+1");
+  variable* const rate = e.find_variable("RATE");
+  variable* const x = e.find_variable("x");
+  ASSERT_NE(rate, nullptr);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(rate, e.find_variable("rate"));
+  EXPECT_EQ(e.find_variable("y"), nullptr);
+  EXPECT_EQ(e.find_variable("Rate*x"), nullptr);
+  double sum = 0.0;
+  for (int i = 1; i <= 3; ++i) {
+    rate->set_value(i);
+    x->set_value(10.0);
+    sum += e.evaluate();
+  }
+  EXPECT_EQ(sum, 63.0);
+  EXPECT_EQ(e.registry().size(), 2u);
 }
 
 TEST(expression_test, infinite_and_nan_results_keep_code_zero) {
   expression overflow("1/0");
   EXPECT_EQ(overflow.evaluate(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(overflow.code, expression::ok);
+  EXPECT_EQ(overflow.code(), expression::ok);
   expression invalid("sqrt(0-1)");
   EXPECT_TRUE(std::isnan(invalid.evaluate()));
-  EXPECT_EQ(invalid.code, expression::ok);
+  EXPECT_EQ(invalid.code(), expression::ok);
 }
 
 // A name the line does not hold must not end up in the registry: the copy would refer to the

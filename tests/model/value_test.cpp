@@ -44,7 +44,7 @@ TEST(value_test, set_value_replaces_the_number) {
   v.set_value(-4.25);
   EXPECT_EQ(v.get_value(), -4.25);
   EXPECT_EQ(v.to_double(), -4.25);
-  EXPECT_EQ(v.number, -4.25);
+  EXPECT_EQ(v.value::get_value(), -4.25);
   EXPECT_EQ(v.get_name(), "costant");
 }
 
@@ -70,7 +70,7 @@ TEST(value_test, assign_reads_the_field_of_the_source_not_its_holder) {
   const variable copy(original);
   original.set_value(9.0);
   ASSERT_EQ(copy.get_value(), 9.0);
-  ASSERT_EQ(copy.number, 5.0);
+  ASSERT_EQ(copy.value::get_value(), 5.0);
 
   value plain(0.0);
   plain.assign(copy);
@@ -104,7 +104,7 @@ TEST(variable_test, construction_lowers_the_name_and_makes_its_own_holder) {
     EXPECT_EQ(v.name_view(), r.stored);
     EXPECT_EQ(v.get_value(), 2.5);
     EXPECT_EQ(v.to_double(), 2.5);
-    EXPECT_TRUE(v.assigned);
+    EXPECT_TRUE(v.assigned());
     EXPECT_TRUE(v.is_own_holder());
   }
 }
@@ -128,7 +128,7 @@ TEST(variable_test, a_copy_reports_its_holder_number_and_ignores_set_value) {
   copy.set_value(7.0);
   EXPECT_EQ(copy.get_value(), 5.0);
   EXPECT_EQ(v.get_value(), 5.0);
-  EXPECT_EQ(copy.number, 5.0);  // the copy's own field is untouched too
+  EXPECT_EQ(copy.value::get_value(), 5.0);  // the copy's own field is untouched too
 
   // Later changes of the holder show through the copy, number and name alike.
   v.set_value(-1.5);
@@ -148,11 +148,10 @@ TEST(variable_test, a_copy_of_a_copy_reports_the_first_holder) {
   EXPECT_FALSE(second.is_own_holder());
 }
 
-TEST(variable_test, copy_construction_keeps_assigned) {
-  variable v("a", 1.0);
-  v.assigned = false;
+TEST(variable_test, copies_are_assigned_as_their_source) {
+  const variable v("a", 1.0);
   const variable copy(v);
-  EXPECT_FALSE(copy.assigned);
+  EXPECT_TRUE(copy.assigned());
 }
 
 TEST(variable_test, copy_assignment_takes_the_source_holder_number_and_keeps_name_and_holder) {
@@ -160,14 +159,13 @@ TEST(variable_test, copy_assignment_takes_the_source_holder_number_and_keeps_nam
   variable source("source", 2.0);
   variable stale_copy(source);  // its own field keeps 2
   source.set_value(3.0);
-  stale_copy.assigned = false;
 
   variable& returned = (target = stale_copy);
   EXPECT_EQ(&returned, &target);
   EXPECT_EQ(target.get_value(), 3.0);  // the holder's number, not the copy's stale 2
   EXPECT_EQ(target.get_name(), "target");
   EXPECT_TRUE(target.is_own_holder());
-  EXPECT_FALSE(target.assigned);  // taken from the source
+  EXPECT_TRUE(target.assigned());
   EXPECT_EQ(source.get_value(), 3.0);
   EXPECT_EQ(source.get_name(), "source");
 
@@ -178,11 +176,10 @@ TEST(variable_test, copy_assignment_takes_the_source_holder_number_and_keeps_nam
 
 TEST(variable_test, copy_assignment_from_itself_changes_nothing) {
   variable v("v", 7.0);
-  v.assigned = false;
   variable& same = v;
   v = same;
   EXPECT_EQ(v.get_value(), 7.0);
-  EXPECT_FALSE(v.assigned);
+  EXPECT_TRUE(v.assigned());
   EXPECT_EQ(v.get_name(), "v");
 }
 
@@ -191,8 +188,8 @@ TEST(variable_test, copy_assignment_into_a_copy_keeps_reporting_the_holder) {
   variable copy(holder);
   const variable other("o", 9.0);
   copy = other;
-  EXPECT_EQ(copy.number, 9.0);       // its own field changed
-  EXPECT_EQ(copy.get_value(), 1.0);  // but it still reads the holder
+  EXPECT_EQ(copy.value::get_value(), 9.0);  // its own field changed
+  EXPECT_EQ(copy.get_value(), 1.0);         // but it still reads the holder
   EXPECT_EQ(copy.get_name(), "h");
   EXPECT_EQ(holder.get_value(), 1.0);
 }
@@ -217,11 +214,10 @@ TEST(variable_test, assign_takes_the_source_value_through_its_table_and_sets_ass
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     variable target("t", 0.0);
-    target.assigned = false;
     value& returned = target.assign(*r.source);
     EXPECT_EQ(&returned, &target);
     EXPECT_EQ(target.get_value(), r.expected);
-    EXPECT_TRUE(target.assigned);
+    EXPECT_TRUE(target.assigned());
     EXPECT_EQ(target.get_name(), "t");
     EXPECT_TRUE(target.is_own_holder());
   }
@@ -229,10 +225,9 @@ TEST(variable_test, assign_takes_the_source_value_through_its_table_and_sets_ass
 
 TEST(variable_test, assign_from_itself_changes_nothing) {
   variable v("v", 7.0);
-  v.assigned = false;
   EXPECT_EQ(&v.assign(v), &v);
   EXPECT_EQ(v.get_value(), 7.0);
-  EXPECT_FALSE(v.assigned);
+  EXPECT_TRUE(v.assigned());
 }
 
 // ---- symbol ------------------------------------------------------------------------------
@@ -248,7 +243,7 @@ TEST(symbol_test, an_operation_symbol_points_to_its_table_entry_and_is_worth_zer
     const operation& op = operation_table[i];
     SCOPED_TRACE(op.name);
     const symbol s(op);
-    EXPECT_EQ(s.kind, symbol::kind_operation);
+    EXPECT_EQ(s.kind(), symbol::kind_operation);
     EXPECT_EQ(s.get_operation(), &op);
     EXPECT_EQ(s.get_value(), 0.0);
     EXPECT_EQ(s.get_target_value(), nullptr);
@@ -261,7 +256,7 @@ TEST(symbol_test, a_constant_symbol_holds_a_plain_value) {
   for (const double n : numbers) {
     SCOPED_TRACE(n);
     const symbol s(n);
-    EXPECT_EQ(s.kind, symbol::kind_constant);
+    EXPECT_EQ(s.kind(), symbol::kind_constant);
     EXPECT_EQ(s.get_value(), n);
     EXPECT_EQ(s.operand_value(), n);
     ASSERT_NE(s.get_target_value(), nullptr);
@@ -280,7 +275,7 @@ TEST(symbol_test, two_constant_symbols_own_separate_values) {
 TEST(symbol_test, a_variable_symbol_follows_its_registered_variable) {
   variable registered("X", 1.0);
   const symbol s(registered);
-  EXPECT_EQ(s.kind, symbol::kind_variable);
+  EXPECT_EQ(s.kind(), symbol::kind_variable);
   EXPECT_EQ(s.get_variable(), &registered);
   EXPECT_EQ(s.get_target_value(), &registered);
   EXPECT_EQ(s.get_operation(), nullptr);
@@ -322,52 +317,54 @@ TEST(symbol_test, destroying_a_variable_symbol_leaves_a_registered_variable_aliv
   EXPECT_EQ(destroyed, 1);  // by its own scope, once
 }
 
-TEST(symbol_test, a_symbol_over_a_copy_destroys_the_copy_once_and_not_the_holder) {
-  int copies_destroyed = 0;
-  variable holder("h", 2.0);
+// A symbol over a copy makes the copy itself, so it owns what it frees and frees what it owns
+// (LeakSanitizer and valgrind see the rest): the copy reads its holder, and the holder, or a
+// copy it was made from, stays its caller's.
+TEST(symbol_test, a_symbol_over_a_copy_makes_it_and_leaves_the_source_alone) {
+  int destroyed = 0;
+  counted_variable holder("h", 2.0, destroyed);
+  counted_variable callers_copy(holder, destroyed);
   {
-    const symbol s(std::make_unique<counted_variable>(holder, copies_destroyed));
-    EXPECT_EQ(s.kind, symbol::kind_variable);
-    ASSERT_NE(s.get_variable(), nullptr);
-    EXPECT_FALSE(s.get_variable()->is_own_holder());
+    const symbol over_holder(symbol::copy_of, holder);
+    const symbol over_copy(symbol::copy_of, callers_copy);
+    for (const symbol* s : {&over_holder, &over_copy}) {
+      EXPECT_EQ(s->kind(), symbol::kind_variable);
+      ASSERT_NE(s->get_variable(), nullptr);
+      EXPECT_FALSE(s->get_variable()->is_own_holder());
+      EXPECT_NE(s->get_variable(), &holder);
+      EXPECT_NE(s->get_variable(), &callers_copy);
+    }
     holder.set_value(3.0);
-    EXPECT_EQ(s.get_value(), 3.0);  // the copy reads its holder
-    EXPECT_EQ(s.operand_value(), 3.0);
+    EXPECT_EQ(over_holder.get_value(), 3.0);  // the copy reads its holder
+    EXPECT_EQ(over_copy.operand_value(), 3.0);
+    EXPECT_EQ(over_copy.get_variable()->get_name(), "h");
   }
-  EXPECT_EQ(copies_destroyed, 1);
+  EXPECT_EQ(destroyed, 0);
   EXPECT_EQ(holder.get_value(), 3.0);
-  EXPECT_EQ(holder.get_name(), "h");
+  EXPECT_EQ(callers_copy.get_value(), 3.0);
 }
 
-TEST(symbol_test, a_variable_symbol_deletes_its_target_only_when_it_is_not_its_own_holder) {
-  // The rule: whichever way the symbol was made, a copy is deleted with it and a variable
-  // that is its own holder is left alive.
+// Over a variable given by reference, a symbol destroys nothing of its caller's: a registered
+// variable is referred to, and a copy given so is copied, not taken.
+TEST(symbol_test, a_symbol_over_a_reference_never_destroys_it) {
   variable holder("h", 1.0);
   struct row {
     const char* what;
     bool own_holder;
-    bool by_pointer;  // made from a unique_ptr, else from a reference
   };
-  const row rows[] = {
-      {"copy by pointer", false, true},
-      {"copy by reference", false, false},
-      {"own holder by pointer", true, true},
-      {"own holder by reference", true, false},
-  };
+  const row rows[] = {{"own holder", true}, {"copy", false}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     int destroyed = 0;
-    auto* target = r.own_holder ? new counted_variable("t", 2.0, destroyed)
-                                : new counted_variable(holder, destroyed);
+    counted_variable target =
+        r.own_holder ? counted_variable("t", 2.0, destroyed) : counted_variable(holder, destroyed);
     {
-      const symbol s = r.by_pointer ? symbol(std::unique_ptr<variable>(target)) : symbol(*target);
+      const symbol s(static_cast<variable&>(target));
       EXPECT_EQ(s.get_value(), r.own_holder ? 2.0 : 1.0);
+      EXPECT_EQ(s.get_variable() == &target, r.own_holder);
     }
-    EXPECT_EQ(destroyed, r.own_holder ? 0 : 1);
-    if (r.own_holder) {
-      EXPECT_EQ(target->get_value(), 2.0);  // intact and readable
-      delete target;
-    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(target.get_value(), r.own_holder ? 2.0 : 1.0);  // intact and readable
   }
   EXPECT_EQ(holder.get_value(), 1.0);
 }

@@ -111,13 +111,13 @@ TEST(parser_test, construction_lands_on_the_first_character_that_is_not_white_sp
   for (const row& r : rows) {
     SCOPED_TRACE(shown(r.text));
     const parser p(r.text);
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.current(), r.current);
     EXPECT_EQ(probe::position(p), r.position);
     EXPECT_EQ(probe::length(p), r.text.size());
     EXPECT_EQ(p.at_end(), r.at_end);
     EXPECT_EQ(probe::end_of_text(p), r.at_end);
-    EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.message, "");
+    EXPECT_EQ(p.status(), 0);
+    EXPECT_EQ(p.message(), "");
     // The own copy holds the text and a terminator.
     EXPECT_EQ(probe::buffer(p), r.text);
     EXPECT_EQ(probe::buffer_data(p)[r.text.size()], '\0');
@@ -131,7 +131,7 @@ TEST(parser_test, the_text_ends_at_its_first_zero_byte) {
   EXPECT_EQ(probe::buffer(p), "ab");
 
   const parser from_c_text("  ab");
-  EXPECT_EQ(from_c_text.current, 'a');
+  EXPECT_EQ(from_c_text.current(), 'a');
   EXPECT_EQ(probe::position(from_c_text), 3u);
   EXPECT_EQ(probe::length(from_c_text), 4u);
 }
@@ -140,7 +140,7 @@ TEST(parser_test, keeps_its_own_copy_of_the_text) {
   std::string text = "abc";
   parser p(text.c_str());
   text = "xyz";
-  EXPECT_EQ(p.current, 'a');
+  EXPECT_EQ(p.current(), 'a');
   EXPECT_EQ(p.read_char(), 'b');
   EXPECT_TRUE(p.looks_at("bc"));
 }
@@ -169,16 +169,16 @@ TEST(parser_test, a_long_line_is_scanned_to_its_end) {
 
 TEST(parser_test, read_char_walks_to_the_end_and_stays_there) {
   parser p("ab");
-  EXPECT_EQ(p.current, 'a');
+  EXPECT_EQ(p.current(), 'a');
   EXPECT_EQ(probe::position(p), 1u);
 
   EXPECT_EQ(p.read_char(), 'b');
-  EXPECT_EQ(p.current, 'b');
+  EXPECT_EQ(p.current(), 'b');
   EXPECT_EQ(probe::position(p), 2u);
   EXPECT_FALSE(p.at_end());  // the last character has been read, the end not yet met
 
   EXPECT_EQ(p.read_char(), '\0');
-  EXPECT_EQ(p.current, '\0');
+  EXPECT_EQ(p.current(), '\0');
   EXPECT_TRUE(p.at_end());
   EXPECT_EQ(probe::position(p), 2u);  // stays at length
 
@@ -189,7 +189,7 @@ TEST(parser_test, read_char_walks_to_the_end_and_stays_there) {
   }
   p.skip_white();
   p.advance(true);
-  EXPECT_EQ(p.current, '\0');
+  EXPECT_EQ(p.current(), '\0');
   EXPECT_EQ(probe::position(p), 2u);
 }
 
@@ -231,10 +231,10 @@ TEST(parser_test, skip_white_and_advance) {
       default:
         p.advance(true);
     }
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.current(), r.current);
     EXPECT_EQ(probe::position(p), r.position);
     EXPECT_EQ(p.at_end(), r.at_end);
-    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.status(), 0);
   }
 }
 
@@ -264,9 +264,9 @@ TEST(parser_test, expect_char_consumes_a_match_or_records_an_error) {
     SCOPED_TRACE(testing::Message() << shown(r.text) << " expecting " << r.expected);
     parser p(r.text);
     p.expect_char(r.expected);
-    EXPECT_EQ(p.status, r.status);
-    EXPECT_EQ(p.message, r.message);
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.status(), r.status);
+    EXPECT_EQ(p.message(), r.message);
+    EXPECT_EQ(p.current(), r.current);
     EXPECT_EQ(probe::position(p), r.position);
   }
 }
@@ -274,22 +274,22 @@ TEST(parser_test, expect_char_consumes_a_match_or_records_an_error) {
 TEST(parser_test, expect_char_at_the_end_records_two_blanks_the_character_three_blanks) {
   parser p("");
   p.expect_char(')');
-  EXPECT_EQ(p.status, -1);
-  EXPECT_EQ(p.message, "  )   expected");
+  EXPECT_EQ(p.status(), -1);
+  EXPECT_EQ(p.message(), "  )   expected");
   EXPECT_TRUE(p.at_end());
 }
 
 TEST(parser_test, expect_char_does_not_look_at_the_status) {
   parser p("x)y");
   p.expect_char('(');
-  ASSERT_EQ(p.status, -1);
+  ASSERT_EQ(p.status(), -1);
   p.expect_char('x');  // consumed although an error stands
-  EXPECT_EQ(p.current, ')');
-  EXPECT_EQ(p.message, "  (   expected");  // a match writes nothing
-  p.expect_char(']');                      // a later mismatch replaces the message
-  EXPECT_EQ(p.message, "  ]   expected");
-  EXPECT_EQ(p.status, -1);
-  EXPECT_EQ(p.current, ')');
+  EXPECT_EQ(p.current(), ')');
+  EXPECT_EQ(p.message(), "  (   expected");  // a match writes nothing
+  p.expect_char(']');                        // a later mismatch replaces the message
+  EXPECT_EQ(p.message(), "  ]   expected");
+  EXPECT_EQ(p.status(), -1);
+  EXPECT_EQ(p.current(), ')');
 }
 
 // ---- expect_text -------------------------------------------------------------------------
@@ -323,9 +323,9 @@ TEST(parser_test, expect_text_consumes_the_text_or_records_an_error_at_the_first
     SCOPED_TRACE(testing::Message() << shown(r.text) << " expecting " << shown(r.expected));
     parser p(r.text);
     p.expect_text(r.expected);
-    EXPECT_EQ(p.status, r.status);
-    EXPECT_EQ(p.message, r.message);
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.status(), r.status);
+    EXPECT_EQ(p.message(), r.message);
+    EXPECT_EQ(p.current(), r.current);
     EXPECT_EQ(p.at_end(), r.at_end);
   }
 }
@@ -334,30 +334,30 @@ TEST(parser_test, expect_text_after_an_error_consumes_nothing_but_skips_white_sp
   parser p("a  sqrt(");
   p.read_char();  // current is the blank
   p.expect_char('z');
-  ASSERT_EQ(p.status, -1);
-  ASSERT_EQ(p.current, ' ');
+  ASSERT_EQ(p.status(), -1);
+  ASSERT_EQ(p.current(), ' ');
 
   p.expect_text("sqrt(");
-  EXPECT_EQ(p.current, 's');  // only the blanks went
-  EXPECT_EQ(p.message, "  z   expected");
-  EXPECT_EQ(p.status, -1);
+  EXPECT_EQ(p.current(), 's');  // only the blanks went
+  EXPECT_EQ(p.message(), "  z   expected");
+  EXPECT_EQ(p.status(), -1);
 
   p.expect_text("sqrt(");  // even a matching text is not consumed
-  EXPECT_EQ(p.current, 's');
+  EXPECT_EQ(p.current(), 's');
   p.expect_text("x");  // nor is a mismatch recorded
-  EXPECT_EQ(p.message, "  z   expected");
+  EXPECT_EQ(p.message(), "  z   expected");
 }
 
 TEST(parser_test, a_second_error_replaces_the_first_message) {
   parser p("abc");
   p.expect_text("x(");
-  EXPECT_EQ(p.message, " x(  expected");
+  EXPECT_EQ(p.message(), " x(  expected");
   p.expect_char('y');
-  EXPECT_EQ(p.message, "  y   expected");
-  EXPECT_EQ(p.status, -1);
+  EXPECT_EQ(p.message(), "  y   expected");
+  EXPECT_EQ(p.status(), -1);
   p.record_error("name expected");
-  EXPECT_EQ(p.message, "name expected");
-  EXPECT_EQ(p.status, -1);
+  EXPECT_EQ(p.message(), "name expected");
+  EXPECT_EQ(p.status(), -1);
 }
 
 // ---- looks_at ----------------------------------------------------------------------------
@@ -399,15 +399,15 @@ TEST(parser_test, looks_at_compares_the_text_at_the_cursor_and_moves_nothing) {
                  << shown(r.text) << " after " << r.reads << " reads, " << shown(r.probe_text));
     parser p(r.text);
     for (int i = 0; i < r.reads; ++i) p.read_char();
-    const char current = p.current;
+    const char current = p.current();
     const std::size_t position = probe::position(p);
     const bool at_end = p.at_end();
     EXPECT_EQ(p.looks_at(r.probe_text), r.expected);
-    EXPECT_EQ(p.current, current);
+    EXPECT_EQ(p.current(), current);
     EXPECT_EQ(probe::position(p), position);
     EXPECT_EQ(p.at_end(), at_end);
-    EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.message, "");
+    EXPECT_EQ(p.status(), 0);
+    EXPECT_EQ(p.message(), "");
   }
 }
 
@@ -417,7 +417,7 @@ TEST(parser_test, looks_at_does_not_read_past_the_end_for_a_text_holding_a_zero_
   const std::string text(31, 'a');  // long enough to live in its own allocation
   parser p(text);
   for (std::size_t i = 1; i < text.size(); ++i) p.read_char();
-  ASSERT_EQ(p.current, 'a');
+  ASSERT_EQ(p.current(), 'a');
   EXPECT_FALSE(p.looks_at(std::string_view("a\0b", 3)));
   EXPECT_FALSE(p.looks_at(std::string_view("a\0", 2)));
   EXPECT_TRUE(p.looks_at("a"));
@@ -426,9 +426,9 @@ TEST(parser_test, looks_at_does_not_read_past_the_end_for_a_text_holding_a_zero_
 TEST(parser_test, looks_at_after_an_error_still_answers) {
   parser p("sen(");
   p.expect_char('x');
-  ASSERT_EQ(p.status, -1);
+  ASSERT_EQ(p.status(), -1);
   EXPECT_TRUE(p.looks_at("sen("));
-  EXPECT_EQ(p.message, "  x   expected");
+  EXPECT_EQ(p.message(), "  x   expected");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ testing::AssertionResult same_number(double got, double want) {
 // A parser whose status is already -1, with a message of its own.
 void spoil(parser& p) {
   p.record_error("earlier error");
-  ASSERT_EQ(p.status, -1);
+  ASSERT_EQ(p.status(), -1);
 }
 
 // The readers' results on one text, after the cursor has been placed by construction.
@@ -56,9 +56,9 @@ void check_rows(const reader_row* first, const reader_row* last, Reader read) {
     SCOPED_TRACE(testing::Message() << "text '" << r->text << "'");
     parser p(r->text);
     EXPECT_EQ(read(p), r->returned);
-    EXPECT_EQ(p.status, r->status);
-    EXPECT_EQ(p.message, r->message);
-    EXPECT_EQ(p.current, r->current);
+    EXPECT_EQ(p.status(), r->status);
+    EXPECT_EQ(p.message(), r->message);
+    EXPECT_EQ(p.current(), r->current);
     EXPECT_EQ(p.at_end(), r->at_end);
   }
 }
@@ -212,9 +212,9 @@ TEST(read_float_test, returns_the_normalised_text_and_leaves_the_cursor) {
     SCOPED_TRACE(testing::Message() << "text '" << r.text << "'");
     parser p(r.text);
     EXPECT_EQ(p.read_float(), r.returned);
-    EXPECT_EQ(p.status, r.status);
-    EXPECT_EQ(p.message, r.message);
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.status(), r.status);
+    EXPECT_EQ(p.message(), r.message);
+    EXPECT_EQ(p.current(), r.current);
     EXPECT_EQ(p.at_end(), r.at_end);
   }
 }
@@ -252,11 +252,11 @@ TEST(read_number_test, appends_one_constant_with_the_value_of_the_text_read) {
     symbol_store infix;
     read_number(p, '.', infix);
     ASSERT_EQ(infix.size(), 1u);  // even after an error
-    EXPECT_EQ(infix.back().kind, symbol::kind_constant);
+    EXPECT_EQ(infix.back().kind(), symbol::kind_constant);
     EXPECT_TRUE(same_number(infix.back().get_value(), r.number));
-    EXPECT_EQ(p.status, r.status);
-    EXPECT_EQ(p.message, r.message);
-    EXPECT_EQ(p.current, r.current);
+    EXPECT_EQ(p.status(), r.status);
+    EXPECT_EQ(p.message(), r.message);
+    EXPECT_EQ(p.current(), r.current);
   }
 }
 
@@ -269,17 +269,17 @@ TEST(read_number_test, appends_at_the_end_and_keeps_what_was_there) {
   read_number(p, '.', infix);
   ASSERT_EQ(infix.size(), 3u);
   EXPECT_EQ(&infix.front(), first);
-  EXPECT_EQ(infix[0].kind, symbol::kind_operation);
+  EXPECT_EQ(infix[0].kind(), symbol::kind_operation);
   EXPECT_EQ(infix[1].get_value(), 1.5);
   EXPECT_EQ(infix[2].get_value(), 25.0);
-  EXPECT_EQ(p.current, 'x');
-  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.current(), 'x');
+  EXPECT_EQ(p.status(), 0);
 
   read_number(p, '.', infix);  // not on a number: a constant 0 all the same
   ASSERT_EQ(infix.size(), 4u);
   EXPECT_TRUE(same_number(infix[3].get_value(), 0.0));
-  EXPECT_EQ(p.status, -1);
-  EXPECT_EQ(p.message, float_expected);
+  EXPECT_EQ(p.status(), -1);
+  EXPECT_EQ(p.message(), float_expected);
   EXPECT_EQ(infix[3].get_target_value()->get_name(), "costant");
 }
 
@@ -316,9 +316,9 @@ TEST(read_signed_float_test, takes_an_optional_sign_before_the_number) {
     SCOPED_TRACE(testing::Message() << "text '" << r.text << "'");
     parser reader(r.text);
     EXPECT_EQ(reader.read_signed_float(), r.returned);
-    EXPECT_EQ(reader.status, r.status);
-    EXPECT_EQ(reader.message, r.message);
-    EXPECT_EQ(reader.current, r.current);
+    EXPECT_EQ(reader.status(), r.status);
+    EXPECT_EQ(reader.message(), r.message);
+    EXPECT_EQ(reader.current(), r.current);
 
     parser number_reader(r.text);
     symbol_store infix;
@@ -365,9 +365,9 @@ TEST(token_readers_test, after_an_earlier_error_read_nothing_but_a_leading_sign)
     parser p(r.text);
     spoil(p);
     EXPECT_EQ(r.read(p), r.returned);
-    EXPECT_EQ(p.message, r.message);
-    EXPECT_EQ(p.current, r.current);
-    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.message(), r.message);
+    EXPECT_EQ(p.current(), r.current);
+    EXPECT_EQ(p.status(), -1);
   }
 }
 

@@ -30,7 +30,7 @@ std::string render(const std::pmr::deque<symbol>& sequence) {
   return join(sequence, [](const symbol& s) -> const symbol& { return s; });
 }
 
-std::string render(const std::pmr::vector<symbol*>& sequence) {
+std::string render(std::span<const symbol* const> sequence) {
   return join(sequence, [](const symbol* s) -> const symbol& { return *s; });
 }
 

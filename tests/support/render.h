@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,6 @@ namespace calcola::testing {
 
 std::string render(const symbol& s);
 std::string render(const std::pmr::deque<symbol>& sequence);
-std::string render(const std::pmr::vector<symbol*>& sequence);
+std::string render(std::span<const symbol* const> sequence);
 
 }  // namespace calcola::testing

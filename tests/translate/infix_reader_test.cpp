@@ -36,8 +36,8 @@ void expect_readings(std::span<const reading_row> rows) {
   for (const reading_row& row : rows) {
     SCOPED_TRACE(row.input);
     const infix_reader reader(row.input, nullptr);
-    EXPECT_EQ(render(reader.infix), row.infix);
-    EXPECT_EQ(reader.status, row.status);
+    EXPECT_EQ(render(reader.infix()), row.infix);
+    EXPECT_EQ(reader.status(), row.status);
   }
 }
 
@@ -162,19 +162,19 @@ TEST(infix_reader_test, registers_each_distinct_name_once_in_lower_case) {
   for (const row_type& row : rows) {
     SCOPED_TRACE(row.input);
     const infix_reader reader(row.input, nullptr);
-    EXPECT_EQ(walk(*reader.registry), row.variables);
+    EXPECT_EQ(walk(*reader.registry()), row.variables);
   }
 }
 
 TEST(infix_reader_test, every_occurrence_of_a_name_refers_to_the_registered_variable) {
   const infix_reader reader("Rate*t+rate", nullptr);
-  ASSERT_EQ(reader.status, ok);
-  const variable* rate = reader.registry->find("rate");
+  ASSERT_EQ(reader.status(), ok);
+  const variable* rate = reader.registry()->find("rate");
   ASSERT_NE(rate, nullptr);
   EXPECT_TRUE(rate->is_own_holder());
   EXPECT_DOUBLE_EQ(rate->get_value(), 0.0);
-  EXPECT_EQ(reader.infix.front().get_variable(), rate);
-  EXPECT_EQ(reader.infix.back().get_variable(), rate);
+  EXPECT_EQ(reader.infix().front().get_variable(), rate);
+  EXPECT_EQ(reader.infix().back().get_variable(), rate);
 }
 
 TEST(infix_reader_test, a_shared_registry_is_used_and_outlives_the_reader) {
@@ -188,8 +188,8 @@ TEST(infix_reader_test, a_shared_registry_is_used_and_outlives_the_reader) {
     for (const char* line : {"K*y", "y+k)"}) {
       SCOPED_TRACE(line);
       const infix_reader reader(line, &shared);
-      EXPECT_EQ(reader.registry, &shared);
-      ASSERT_FALSE(reader.infix.empty());
+      EXPECT_EQ(reader.registry(), &shared);
+      ASSERT_FALSE(reader.infix().empty());
     }
     EXPECT_TRUE(deaths.empty());
     EXPECT_EQ(walk(shared), "k y");
@@ -199,8 +199,8 @@ TEST(infix_reader_test, a_shared_registry_is_used_and_outlives_the_reader) {
 
     // A later reader over the same registry finds the variables registered by an earlier one.
     const infix_reader reader("y*k", &shared);
-    EXPECT_EQ(reader.infix.front().get_variable(), shared.find("y"));
-    EXPECT_EQ(reader.infix.back().get_variable(), k);
+    EXPECT_EQ(reader.infix().front().get_variable(), shared.find("y"));
+    EXPECT_EQ(reader.infix().back().get_variable(), k);
     EXPECT_EQ(shared.size(), 2U);
   }
   EXPECT_EQ(deaths, std::vector<std::string>{"k"});
@@ -208,7 +208,7 @@ TEST(infix_reader_test, a_shared_registry_is_used_and_outlives_the_reader) {
 
 TEST(infix_reader_test, commas_become_decimal_points_in_its_copy_of_the_text) {
   const infix_reader reader("f(1,5 , 2)", nullptr);
-  EXPECT_EQ(reader.text, "f(1.5 . 2)");
+  EXPECT_EQ(reader.text(), "f(1.5 . 2)");
 }
 
 const operation& entry(std::string_view name) {

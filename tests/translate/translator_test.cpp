@@ -16,9 +16,9 @@ using testing::render;
 
 // The conversion only reorders: every output symbol is one of the reader's own.
 bool all_owned_by_infix(const translator& t) {
-  for (const symbol* s : t.postfix) {
+  for (const symbol* s : t.postfix()) {
     bool found = false;
-    for (const symbol& owned : t.reader.infix) found = found || &owned == s;
+    for (const symbol& owned : t.reader().infix()) found = found || &owned == s;
     if (!found) return false;
   }
   return true;
@@ -63,9 +63,8 @@ TEST(translator_test, converts_to_postfix_by_priority_and_left_association) {
   for (const row_type& row : rows) {
     SCOPED_TRACE(row.input);
     const translator t(row.input, nullptr);
-    ASSERT_EQ(t.status, infix_reader::ok);
-    EXPECT_EQ(render(t.postfix), row.postfix);
-    EXPECT_TRUE(t.operators.empty());
+    ASSERT_EQ(t.status(), infix_reader::ok);
+    EXPECT_EQ(render(t.postfix()), row.postfix);
     EXPECT_TRUE(all_owned_by_infix(t));
   }
 }
@@ -85,23 +84,22 @@ TEST(translator_test, a_failed_reading_passes_its_status_on_and_converts_nothing
   for (const row_type& row : rows) {
     SCOPED_TRACE(row.input);
     const translator t(row.input, nullptr);
-    EXPECT_EQ(t.status, row.status);
-    EXPECT_EQ(t.reader.status, row.status);
-    EXPECT_FALSE(t.reader.infix.empty());
-    EXPECT_TRUE(t.postfix.empty());
-    EXPECT_TRUE(t.operators.empty());
+    EXPECT_EQ(t.status(), row.status);
+    EXPECT_EQ(t.reader().status(), row.status);
+    EXPECT_FALSE(t.reader().infix().empty());
+    EXPECT_TRUE(t.postfix().empty());
   }
 }
 
 TEST(translator_test, hands_on_the_readers_registry) {
   const translator own("a*b", nullptr);
-  EXPECT_EQ(own.registry, own.reader.registry);
-  ASSERT_NE(own.registry, nullptr);
-  EXPECT_EQ(own.registry->size(), 2U);
+  EXPECT_EQ(own.registry(), own.reader().registry());
+  ASSERT_NE(own.registry(), nullptr);
+  EXPECT_EQ(own.registry()->size(), 2U);
 
   variable_registry shared;
   const translator borrowing("a*b", &shared);
-  EXPECT_EQ(borrowing.registry, &shared);
+  EXPECT_EQ(borrowing.registry(), &shared);
   EXPECT_EQ(shared.size(), 2U);
 }
 
@@ -109,10 +107,9 @@ TEST(translator_test, deep_nesting_translates_without_recursion) {
   constexpr std::size_t depth = 1'000'000;
   const std::string line = std::string(depth, '(') + "1" + std::string(depth, ')');
   const translator t(line.c_str(), nullptr);
-  EXPECT_EQ(t.status, infix_reader::ok);
-  EXPECT_EQ(t.reader.infix.size(), 2 * depth + 1);
-  EXPECT_EQ(render(t.postfix), "1");
-  EXPECT_TRUE(t.operators.empty());
+  EXPECT_EQ(t.status(), infix_reader::ok);
+  EXPECT_EQ(t.reader().infix().size(), 2 * depth + 1);
+  EXPECT_EQ(render(t.postfix()), "1");
 }
 
 }  // namespace

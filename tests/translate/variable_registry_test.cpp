@@ -42,8 +42,8 @@ TEST(variable_registry_test, find_looks_up_the_lower_case_name_exactly) {
   EXPECT_EQ(registry.find(""), nullptr);
 }
 
-// The name looked up is lowered both where it is hashed and where it is compared: a lookup that
-// missed either would not find a name given with capitals.
+// The name looked up is compared in lower case with every key on the way down the map: a
+// comparison that lowered only one side would miss a name given with capitals.
 TEST(variable_registry_test, find_in_any_case_among_many_names) {
   variable_registry registry;
   const char* const names[] = {"a", "b1", "c0", "m", "n", "t", "z", "z9", "zz"};
@@ -64,8 +64,7 @@ TEST(variable_registry_test, find_in_any_case_among_many_names) {
   EXPECT_EQ(registry.find("B"), nullptr);
 }
 
-// The lookup goes through an index that is made again as names are added: no name may be lost
-// on the way, nor found under another name's entry.
+// Among many names, each is found in any case while more are added, and none under another's.
 TEST(variable_registry_test, finds_every_name_while_many_are_added) {
   variable_registry registry;
   constexpr int count = 1000;
@@ -85,18 +84,18 @@ TEST(variable_registry_test, finds_every_name_while_many_are_added) {
   EXPECT_EQ(registry.find("rate" + std::to_string(count)), nullptr);
 }
 
-// Short names are compared packed in a word with their length, longer ones byte by byte: names
-// at the border between the two, and names that differ only in their length or in their last
-// byte, must each find their own entry or none.
+// Names that differ only in their length or in their last byte each find their own entry or
+// none; a name given as a view into a longer text is read to the view's end and no further; a
+// byte above 127 is a byte like any other, which no case mapping changes.
 TEST(variable_registry_test, finds_names_of_every_length_and_no_near_miss) {
   variable_registry registry;
-  const std::vector<std::string> names = {"a",        "abcdefg",     "abcdefgh",
-                                          "abcdefgi", "temperatura", "temperatura1"};
+  const std::vector<std::string> names = {"a",           "abcdefg",      "abcdefgh", "abcdefgi",
+                                          "temperatura", "temperatura1", "x",        "\xc9t\xe0"};
   for (const std::string& name : names) {
     ASSERT_EQ(registry.insert(std::make_unique<variable>(name, 0.0)), variable_registry::added);
   }
   const struct {
-    std::string looked_up;
+    std::string_view looked_up;
     const char* found;  // null: nothing
   } cases[] = {
       {"A", "a"},
@@ -105,7 +104,13 @@ TEST(variable_registry_test, finds_names_of_every_length_and_no_near_miss) {
       {"ABCDEFGI", "abcdefgi"},
       {"TemperaturA", "temperatura"},
       {"temperatura1", "temperatura1"},
-      {std::string("a\0", 2), nullptr},
+      {std::string_view("a\0", 2), nullptr},
+      {std::string_view("x=5").substr(0, 1), "x"},
+      {std::string_view("X5").substr(0, 1), "x"},
+      {std::string_view("abcdefgh").substr(0, 7), "abcdefg"},
+      {std::string_view("ab").substr(0, 0), nullptr},
+      {"\xc9T\xe0", "\xc9t\xe0"},
+      {"\xe9t\xe0", nullptr},
       {"abcdef", nullptr},
       {"abcdefgj", nullptr},
       {"temperatur", nullptr},
@@ -113,7 +118,7 @@ TEST(variable_registry_test, finds_names_of_every_length_and_no_near_miss) {
       {"b", nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.looked_up);
+    SCOPED_TRACE(std::string(c.looked_up));
     variable* const held = registry.find(c.looked_up);
     if (c.found == nullptr) {
       EXPECT_EQ(held, nullptr);
@@ -152,13 +157,12 @@ TEST(variable_registry_test, insert_of_a_known_name_updates_the_held_variable_in
   const symbol occurrence(*held);
 
   auto update = std::make_unique<tracked_variable>("x", 5.0, deaths);
-  update->assigned = false;
   EXPECT_EQ(registry.insert(std::move(update)), variable_registry::merged);
 
   EXPECT_EQ(registry.size(), 1U);
   EXPECT_EQ(registry.find("x"), held);
   EXPECT_DOUBLE_EQ(held->get_value(), 5.0);
-  EXPECT_FALSE(held->assigned);
+  EXPECT_TRUE(held->assigned());
   EXPECT_EQ(held->get_name(), "x");
   EXPECT_TRUE(held->is_own_holder());
   // Every symbol over the held variable sees the new number.
