@@ -57,9 +57,10 @@ void bm_first_generated(benchmark::State& state) {
   translate_and_evaluate(state, line.c_str(), tokens);
 }
 
-// A new value and evaluation again, as the (y/n) cycle costs.
-void reevaluate(benchmark::State& state, const char* text, std::size_t tokens,
-                std::span<const std::string_view> names) {
+// New values and evaluation again, each variable set by name before every evaluation: what a
+// caller that knows only the names pays.
+void again_by_name(benchmark::State& state, const char* text, std::size_t tokens,
+                   std::span<const std::string_view> names) {
   expression e(text);
   // Two values in turn: growing ones would soon overflow exp() and time its error path instead.
   double number = 0.5;
@@ -71,32 +72,34 @@ void reevaluate(benchmark::State& state, const char* text, std::size_t tokens,
   report_per_token(state, tokens);
 }
 
-// Evaluation alone, the variables' numbers changed in place between runs: the part of a
-// cycle that compares with a compiled evaluator such as muparser's.
-void evaluate_only(benchmark::State& state, const char* text, std::size_t tokens) {
+// The same with each variable looked up once, before the loop, and set through its handle: a
+// script's table of values, and the part of a cycle that compares with an evaluator whose
+// variables are bound by address, as muparser's are.
+void again_through_handles(benchmark::State& state, const char* text, std::size_t tokens,
+                           std::span<const std::string_view> names) {
   expression e(text);
-  std::vector<variable*> held;
-  for (const auto& entry : e.registry()) held.push_back(entry.second.get());
+  std::vector<variable*> handles;
+  for (const std::string_view name : names) handles.push_back(e.find_variable(name));
   double number = 0.5;
   for (auto _ : state) {
     number = 1.25 - number;
-    for (variable* v : held) v->set_value(number);
+    for (variable* v : handles) v->set_value(number);
     benchmark::DoNotOptimize(e.evaluate());
   }
   report_per_token(state, tokens);
 }
 
-void bm_again_short(benchmark::State& state) {
-  reevaluate(state, short_expression, short_tokens, short_names);
+void bm_by_name_short(benchmark::State& state) {
+  again_by_name(state, short_expression, short_tokens, short_names);
 }
-void bm_evaluate_short(benchmark::State& state) {
-  evaluate_only(state, short_expression, short_tokens);
+void bm_by_name_long(benchmark::State& state) {
+  again_by_name(state, long_expression, long_tokens, long_names);
 }
-void bm_evaluate_long(benchmark::State& state) {
-  evaluate_only(state, long_expression, long_tokens);
+void bm_handle_short(benchmark::State& state) {
+  again_through_handles(state, short_expression, short_tokens, short_names);
 }
-void bm_again_long(benchmark::State& state) {
-  reevaluate(state, long_expression, long_tokens, long_names);
+void bm_handle_long(benchmark::State& state) {
+  again_through_handles(state, long_expression, long_tokens, long_names);
 }
 
 void bm_session(benchmark::State& state) {
@@ -135,10 +138,10 @@ void bm_session_again(benchmark::State& state) {
 BENCHMARK(bm_first_short);
 BENCHMARK(bm_first_long);
 BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_again_short);
-BENCHMARK(bm_again_long);
-BENCHMARK(bm_evaluate_short);
-BENCHMARK(bm_evaluate_long);
+BENCHMARK(bm_by_name_short);
+BENCHMARK(bm_by_name_long);
+BENCHMARK(bm_handle_short);
+BENCHMARK(bm_handle_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_session_again)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inputs.h"
 
@@ -18,6 +19,12 @@ struct variables {
   }
 };
 
+void report_per_token(benchmark::State& state, std::size_t tokens) {
+  state.counters["per_token"] = benchmark::Counter(
+      static_cast<double>(tokens),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void first(benchmark::State& state, const char* text, std::span<const std::string_view> names,
            std::size_t tokens) {
   variables v;
@@ -27,24 +34,41 @@ void first(benchmark::State& state, const char* text, std::span<const std::strin
     p.SetExpr(text);
     benchmark::DoNotOptimize(p.Eval());
   }
-  state.counters["per_token"] = benchmark::Counter(
-      static_cast<double>(tokens),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  report_per_token(state, tokens);
 }
 
+// Variables bound by address: the new values are written straight into them.
 void again(benchmark::State& state, const char* text, std::span<const std::string_view> names,
            std::size_t tokens) {
   variables v;
   mu::Parser p;
   v.define(p, names);
   p.SetExpr(text);
+  double number = 0.5;
   for (auto _ : state) {
-    for (double& x : v.values) x = 1.25 - x;
+    number = 1.25 - number;
+    for (std::size_t i = 0; i < names.size(); ++i) v.values[i] = number;
     benchmark::DoNotOptimize(p.Eval());
   }
-  state.counters["per_token"] = benchmark::Counter(
-      static_cast<double>(tokens),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  report_per_token(state, tokens);
+}
+
+// Each variable set by name before every evaluation, through the parser's own table of them.
+// The names are strings made beforehand, as that table's keys are.
+void again_by_name(benchmark::State& state, const char* text,
+                   std::span<const std::string_view> names, std::size_t tokens) {
+  variables v;
+  mu::Parser p;
+  v.define(p, names);
+  p.SetExpr(text);
+  const std::vector<std::string> keys(names.begin(), names.end());
+  double number = 0.5;
+  for (auto _ : state) {
+    number = 1.25 - number;
+    for (const std::string& key : keys) *p.GetVar().find(key)->second = number;
+    benchmark::DoNotOptimize(p.Eval());
+  }
+  report_per_token(state, tokens);
 }
 
 void bm_muparser_first_short(benchmark::State& s) {
@@ -59,11 +83,19 @@ void bm_muparser_again_short(benchmark::State& s) {
 void bm_muparser_again_long(benchmark::State& s) {
   again(s, long_expression_mu, long_names, long_tokens);
 }
+void bm_muparser_by_name_short(benchmark::State& s) {
+  again_by_name(s, short_expression_mu, short_names, short_tokens);
+}
+void bm_muparser_by_name_long(benchmark::State& s) {
+  again_by_name(s, long_expression_mu, long_names, long_tokens);
+}
 
 BENCHMARK(bm_muparser_first_short);
 BENCHMARK(bm_muparser_first_long);
 BENCHMARK(bm_muparser_again_short);
 BENCHMARK(bm_muparser_again_long);
+BENCHMARK(bm_muparser_by_name_short);
+BENCHMARK(bm_muparser_by_name_long);
 
 }  // namespace
 }  // namespace calcola::bench

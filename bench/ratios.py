@@ -3,8 +3,14 @@
 
 Runs calcola_bench's evaluation benchmarks and muparser's in turn, interleaved at random, for
 several rounds. In each round every benchmark keeps its fastest repetition (the one a shared
-machine disturbed least), and the ratio to muparser's evaluation of the same expression is taken
-from those; the report gives the median ratio over the rounds and each round's.
+machine disturbed least), and the ratio to muparser's benchmark of the same kind on the same
+expression is taken from those; the report gives the median ratio over the rounds and each
+round's:
+
+  handle   variables looked up once and set through their handles, then the evaluation,
+           against muparser's variables bound by address (goal: at most 1.1);
+  by name  every variable set by its name before each evaluation, against muparser setting
+           them by name through GetVar() (goal: below 1).
 
 Usage: bench/ratios.py [BENCH_BINARY] [--rounds N]
 (default build/release/bench/calcola_bench, 5 rounds)
@@ -15,7 +21,14 @@ import json
 import statistics
 import subprocess
 
-FILTER = "^bm_(evaluate|again)_(short|long)$|^bm_muparser_again_(short|long)$"
+FILTER = "^bm_(handle|by_name)_(short|long)$|^bm_muparser_(again|by_name)_(short|long)$"
+# Each of calcola's benchmarks and muparser's of the same kind.
+PAIRS = {
+    "bm_handle_short": "bm_muparser_again_short",
+    "bm_handle_long": "bm_muparser_again_long",
+    "bm_by_name_short": "bm_muparser_by_name_short",
+    "bm_by_name_long": "bm_muparser_by_name_long",
+}
 
 
 def one_round(binary):
@@ -45,15 +58,15 @@ def main():
             raise SystemExit("no muparser benchmarks in this build: install libmuparser-dev")
         for name, ns in times.items():
             fastest[name] = min(fastest.get(name, ns), ns)
-            if not name.startswith("bm_muparser"):
-                size = "short" if name.endswith("short") else "long"
-                ratios[name].append(ns / times["bm_muparser_again_" + size])
+        for name, theirs in PAIRS.items():
+            ratios[name].append(times[name] / times[theirs])
 
     for name in sorted(fastest):
-        print(f"{name:26s} fastest {fastest[name]:7.1f} ns")
-    for name in sorted(ratios):
+        print(f"{name:28s} fastest {fastest[name]:7.1f} ns")
+    for name, theirs in PAIRS.items():
         rounds = " ".join(f"{r:.2f}" for r in ratios[name])
-        print(f"{name:26s} / muparser: median {statistics.median(ratios[name]):.2f}  ({rounds})")
+        print(f"{name:18s} / {theirs:26s}: median {statistics.median(ratios[name]):.2f}"
+              f"  ({rounds})")
 
 
 if __name__ == "__main__":
