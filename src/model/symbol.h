@@ -7,6 +7,7 @@
 // symbol instead of behind a pointer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "model/operation.h"
@@ -108,8 +109,10 @@ class symbol final {
   } target;
 };
 
-// What a line's memory is reckoned in: a pointer to the table of virtual members, the kind and
-// the target, whose largest member is a constant: its own table pointer and its number.
-static_assert(sizeof(void*) != 8 || sizeof(symbol) == 32, "a symbol is 32 bytes on 64-bit systems");
+// What a line's memory is reckoned in on a 64-bit system, four words: the pointer to the table
+// of virtual members, the kind, and the target, whose largest member is a constant with its own
+// table pointer and its number.
+static_assert(sizeof(void*) != sizeof(std::uint64_t) || sizeof(symbol) == 4 * sizeof(void*),
+              "a symbol is 32 bytes on a 64-bit system");
 
 }  // namespace calcola

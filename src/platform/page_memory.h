@@ -7,7 +7,8 @@ namespace calcola {
 
 // Large blocks come from huge pages where the system offers them: on a long line, touching
 // fresh memory 4 KiB at a time costs more than all the rest of the work. Small blocks come
-// from the ordinary heap. Stateless; one instance serves the whole program.
+// from the ordinary heap. One instance serves the whole program; it keeps the blocks that lines
+// gave back, up to a bound, for the lines after them.
 std::pmr::memory_resource* large_page_resource();
 
 }  // namespace calcola

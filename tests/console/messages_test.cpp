@@ -9,7 +9,13 @@
 namespace calcola {
 namespace {
 
+// Every code an expression can give but 0 has a message, so a new code without one fails here;
+// and each message is the one the user knows.
 TEST(messages_test, every_error_code_has_its_message) {
+  for (const int code : expression::codes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(text::message_for(code).empty(), code == expression::ok);
+  }
   struct row {
     int code;
     const char* message;

@@ -146,7 +146,7 @@ TEST(parser_test, keeps_its_own_copy_of_the_text) {
 }
 
 TEST(parser_test, position_and_length_are_size_types) {
-  // The mend of issue 2: 32-bit fields would overflow on a line of more than 2 GiB.
+  // A line of more than 2 GiB is scanned to its end: 32-bit fields would overflow there.
   static_assert(
       std::is_same_v<decltype(probe::raw_position(std::declval<const parser&>())), std::size_t>);
   static_assert(

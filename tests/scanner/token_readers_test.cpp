@@ -161,7 +161,7 @@ const float_row float_rows[] = {
     {"2e", "2E+", 2, -1, integer_expected, '\0', true},
     {"5.", "5.", 5, -1, float_expected, '\0', true},
     {".", ".", 0, -1, float_expected, '\0', true},
-    // Issue 2's mend: one exponent sign at most.
+    // One exponent sign at most: a second one is an error, not a part of the exponent.
     {"1e+-2", "1E+", 1, -1, integer_expected, '-', false},
     {"1e--2", "1E-", 1, -1, integer_expected, '-', false},
     {"1e-+2", "1E-", 1, -1, integer_expected, '+', false},

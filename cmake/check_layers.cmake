@@ -1,0 +1,48 @@
+# Checks that every source and header under SOURCE includes, between quotes, only headers of its
+# own layer or of the layers below it. LAYERS lists the layers from the bottom up, separated by
+# commas; each is a folder of SOURCE. Fails with one line per violation:
+#   model/symbol.h:12: model may not include scanner/parser.h: model sees only its own layer and
+#   those below it (layers, lowest first: platform <- model <- ...)
+# Usage: cmake -DSOURCE=src -DLAYERS=platform,model,... -P check_layers.cmake
+if(NOT SOURCE OR NOT LAYERS)
+  message(FATAL_ERROR "usage: cmake -DSOURCE=DIR -DLAYERS=lowest,...,highest -P check_layers.cmake")
+endif()
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
+list(JOIN LAYERS " <- " order)
+set(violations "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
+list(SORT files)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" layer "${file}")
+  list(FIND LAYERS "${layer}" level)
+  if(level EQUAL -1)
+    string(APPEND violations "${file}: not in a layer's folder (layers, lowest first: ${order})\n")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE}/${file} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "^[^/]+" target "${included}")
+    list(FIND LAYERS "${target}" target_level)
+    if(target_level EQUAL -1 OR NOT included MATCHES "/")
+      string(APPEND violations
+        "${file}:${number}: ${layer} may not include \"${included}\": a header is named by its layer's folder (layers, lowest first: ${order})\n")
+    elseif(target_level GREATER level)
+      string(APPEND violations
+        "${file}:${number}: ${layer} may not include ${included}: ${layer} sees only its own layer and those below it (layers, lowest first: ${order})\n")
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  # Unwrapped, one violation a line, before the failure itself.
+  message("${violations}")
+  message(FATAL_ERROR "the includes above break the layering")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files, every include in its layer or below: ${order}")
