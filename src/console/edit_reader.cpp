@@ -20,7 +20,7 @@ constexpr std::size_t invalid = static_cast<std::size_t>(-1);
 constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
 constexpr int without_end = -1;
 
-// What may follow an Escape in a key's sequence: CSI and SS3, and ESC again for Alt.
+// What follows the Escape of a key's sequence: CSI and SS3.
 bool continues_sequence(char c) { return c == '[' || c == 'O'; }
 
 }  // namespace
@@ -107,15 +107,12 @@ key_reader::result key_reader::next(bool vi_escapes, wchar_t& character) {
   }
 }
 
-// vi mode: ESC [ and ESC O start a key's sequence, and so do ESC ESC [ and ESC ESC O (Alt with
-// the key); any other Escape is the one that goes to command mode, with the key after it, if
-// any, read next as a command.
+// vi mode: ESC [ and ESC O start a key's sequence; any other Escape is the one that goes to
+// command mode, with what follows it read there: a second Escape too, so that Escape and then an
+// arrow, typed fast, is an arrow in command mode rather than Alt and the arrow.
 key_reader::result key_reader::next_escape(wchar_t& character) {
   wait waited = wait::bytes;
-  bool sequence = have(2, waited) && continues_sequence(pending()[1]);
-  if (!sequence && waited == wait::bytes && pending()[1] == escape) {
-    sequence = have(3, waited) && continues_sequence(pending()[2]);
-  }
+  const bool sequence = have(2, waited) && continues_sequence(pending()[1]);
   if (waited == wait::signal) return result::signal;
   ++start;
   character = sequence ? L'\033' : lone_escape;
