@@ -21,10 +21,13 @@ constexpr std::string_view not_understood = "riga non compresa: ";
 struct tokenizer_closer {
   void operator()(Tokenizer* tokens) const noexcept { tok_end(tokens); }
 };
+// The owners of what the C library gives: a FILE, and the text that open_memstream allocates.
 struct file_closer {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the C library's own release
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 struct memory_freer {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc): as above
   void operator()(char* text) const noexcept { std::free(text); }
 };
 
@@ -124,9 +127,10 @@ void read_editrc(editline_handle* editor, const std::string& path, std::FILE* er
     std::string explanation;
     bool anew = false;
     if (!take_line(editor, line, errors, explanation, anew)) {
-      std::string message = std::string(program_name) + ": " + path + ':' + std::to_string(number) +
-                            ": " + std::string(not_understood) + line;
-      if (!explanation.empty()) message += " (" + explanation + ')';
+      std::string message(program_name);
+      message.append(": ").append(path).append(":").append(std::to_string(number)).append(": ");
+      message.append(not_understood).append(line);
+      if (!explanation.empty()) message.append(" (").append(explanation).append(")");
       message += '\n';
       std::fputs(message.c_str(), errors);
     }

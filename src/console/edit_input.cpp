@@ -75,7 +75,7 @@ edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
                        std::unique_ptr<editline_handle, editline_closer> line_editor)
     : out(output),
       characters(std::move(character_set)),
-      keys(STDIN_FILENO, signals.wake_descriptor()),
+      keys(STDIN_FILENO, signals),
       past(std::move(past_lines)),
       editor(std::move(line_editor)) {
   const character_set_scope scope(characters.get());
@@ -142,7 +142,7 @@ bool edit_input::act_on_signals() {
 void edit_input::stop_and_continue() {
   // The terminal as the shell gave it, for the shell and for whatever runs while calcola waits.
   el_set(editor.get(), EL_PREP_TERM, libedit_off);
-  signals.stop_program();
+  signal_watch::stop_program();
   take_terminal_again();
 }
 

@@ -175,7 +175,8 @@ std::string octal_key(wchar_t character) {
   constexpr unsigned int digit_mask = 07;
   constexpr std::size_t digits = 3;
   std::string key;
-  for (auto code = static_cast<unsigned int>(character); key.size() < digits; code >>= digit_bits) {
+  for (unsigned int code = static_cast<unsigned char>(character); key.size() < digits;
+       code >>= digit_bits) {
     key.insert(key.begin(), static_cast<char>('0' + (code & digit_mask)));
   }
   return "\\" + key;

@@ -15,6 +15,7 @@ namespace calcola {
 namespace {
 
 constexpr char escape = '\033';
+constexpr unsigned char first_beyond_ascii = 0x80;
 constexpr wchar_t unicode_replacement = L'\xfffd';
 constexpr std::size_t invalid = static_cast<std::size_t>(-1);
 constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
@@ -35,7 +36,7 @@ wchar_t replacement_character() {
 std::size_t decode_character(std::string_view bytes, bool more_may_come, wchar_t& character) {
   // ASCII is itself in every character set a terminal may use, and a NUL (Ctrl-Space) is a key.
   const auto first = static_cast<unsigned char>(bytes.front());
-  if (first < 0x80) {
+  if (first < first_beyond_ascii) {
     character = static_cast<wchar_t>(first);
     return 1;
   }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/edit_signals.h"
+
 namespace calcola {
 
 // How long the rest of a character or of a key's escape sequence may take to arrive after its
@@ -27,8 +29,9 @@ class key_reader {
  public:
   enum class result { character, end, signal, error };
 
-  // Reads `input`; `woken` becoming readable means that a signal came.
-  key_reader(int input, int woken) : terminal(input), wake(woken) {}
+  // Reads `input`; the watch's descriptor becoming readable means that a signal came.
+  key_reader(int input, const signal_watch& signals)
+      : terminal(input), wake(signals.wake_descriptor()) {}
 
   // The next character. In vi mode (`vi_escapes`) an Escape that starts no key's sequence
   // becomes lone_escape. `signal` leaves what was read for the next call; `error` leaves errno.

@@ -106,7 +106,8 @@ signal_watch::~signal_watch() {
 }
 
 signal_news signal_watch::take_news() {
-  std::array<char, 64> drained{};
+  constexpr std::size_t drain_size = 64;
+  std::array<char, drain_size> drained{};
   while (read(wake_read, drained.data(), drained.size()) > 0) {
   }
   const sigset_t held = news_signals();

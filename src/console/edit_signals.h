@@ -34,7 +34,7 @@ class signal_watch {
 
   // Stops the program, with the terminal's modes left as they are, the way Ctrl-Z would have
   // without a handler; returns once the shell continues it.
-  void stop_program();
+  static void stop_program();
 
  private:
   int wake_read = -1;
