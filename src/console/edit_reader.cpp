@@ -65,7 +65,8 @@ key_reader::wait key_reader::fill(int timeout_ms) {
   const int ready = poll(watched.data(), watched.size(), timeout_ms);
   if (ready < 0) return errno == EINTR ? wait::signal : wait::error;
   if (ready == 0) return wait::timeout;
-  if (watched[1].revents != 0) return wait::signal;
+  // What was typed before Ctrl-C is read first: it belongs to the line that Ctrl-C discards.
+  if (watched[0].revents == 0) return wait::signal;
   const ssize_t got = read(terminal, buffer.data() + end, buffer.size() - end);
   if (got > 0) {
     end += static_cast<std::size_t>(got);

@@ -132,11 +132,19 @@ INVIO per terminare"
 # again; the session goes on.
 check_interrupt() {
   start
-  at_prompt "$expression_prompt" 1 text:7+8 Left Left C-c
+  # Ctrl-C comes once the screen shows what was typed, as when a person types: the terminal
+  # throws away what the program has not read yet.
+  at_prompt "$expression_prompt" 1 text:7+8 Left Left
+  wait_for_lines '^7\+8$' 1
+  keys C-c
   at_prompt "$expression_prompt" 2 text:x Enter
-  at_prompt '^x =' 1 text:5 C-c
+  at_prompt '^x =' 1 text:5
+  wait_for_lines '^x = 5$' 1
+  keys C-c
   at_prompt '^x =' 2 text:2 Enter
-  at_prompt "$question" 1 text:y C-c
+  at_prompt "$question" 1 text:y
+  wait_for_lines '^Desideri modificare le variabili \? \(y/n\) y$' 1
+  keys C-c
   at_prompt "$question" 2 text:n Enter
   at_prompt "$expression_prompt" 3 text:1+1 Enter
   wait_for_lines "^il risultato e' : 2$" 2
@@ -418,7 +426,10 @@ check_stop_then_kill() {
   wait_for_lines '^shell>' 1
   # shellcheck disable=SC2016 # the pane's shell expands it
   keys 'text:stty -a >"$HOME/before"; "$program"' Enter
-  at_prompt "$expression_prompt" 1 text:12+345 Left Left C-z
+  at_prompt "$expression_prompt" 1 text:12+345 Left Left
+  # Ctrl-Z, as Ctrl-C, throws away what the program has not read yet.
+  wait_for_lines '^12\+345$' 1
+  keys C-z
   wait_for_lines 'Stopped' 1
   keys text:fg Enter
   wait_for_lines '^12\+345$' 2
