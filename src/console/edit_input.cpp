@@ -44,7 +44,12 @@ std::size_t screen_width(wchar_t c) {
 
 }  // namespace
 
-void editline_closer::operator()(editline_handle* editor) const noexcept { el_end(editor); }
+void editline_closer::operator()(editline_handle* editor) const noexcept {
+  // el_end frees the nodes of the keys' sequences but not the texts of the macros bound to them
+  // ("bind -s", and vi mode's Up and Down): new keymaps free them whole first.
+  el_set(editor, EL_EDITOR, "emacs");
+  el_end(editor);
+}
 
 void history_closer::operator()(history_handle* past) const noexcept { history_end(past); }
 
