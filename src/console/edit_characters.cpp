@@ -2,20 +2,26 @@
 
 #include <langinfo.h>
 
-#include <array>
-#include <string_view>
+#include <string>
 
 namespace calcola {
 
 namespace {
 
+// Asked of the thread's locale: a static glibc's nl_langinfo_l answers for the thread's locale,
+// whatever locale it is given.
+std::string codeset_of(locale_t characters) {
+  const character_set_scope scope(characters);
+  return nl_langinfo(CODESET);
+}
+
 bool is_utf8(locale_t characters) {
-  const std::string_view codeset = nl_langinfo_l(CODESET, characters);
+  const std::string codeset = codeset_of(characters);
   return codeset == "UTF-8" || codeset == "utf8";
 }
 
 bool is_ascii(locale_t characters) {
-  const std::string_view codeset = nl_langinfo_l(CODESET, characters);
+  const std::string codeset = codeset_of(characters);
   return codeset == "ANSI_X3.4-1968" || codeset == "US-ASCII" || codeset == "ASCII";
 }
 

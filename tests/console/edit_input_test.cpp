@@ -131,7 +131,8 @@ TEST(edit_input_test, the_editor_takes_a_single_byte_character_set_of_the_user_a
     const users_locale users(r.users);
     const locale_owner chosen = editor_character_set();
     ASSERT_NE(chosen, nullptr) << r.users;
-    EXPECT_EQ(nl_langinfo_l(CODESET, chosen.get()), r.character_set) << r.users;
+    const character_set_scope scope(chosen.get());
+    EXPECT_EQ(nl_langinfo(CODESET), r.character_set) << r.users;
   }
   // The program's own locale is not the editor's.
   EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
