@@ -1,20 +1,19 @@
 #include "console/edit_input.h"
 
 #include <histedit.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <clocale>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <utility>
 #include <vector>
 
+#include "console/edit_editrc.h"
+#include "console/edit_keys.h"
 #include "model/operation.h"
 #include "model/text.h"
 
@@ -26,178 +25,76 @@ namespace {
 constexpr int history_size = 1000;
 // libedit's switch for "on" in its int settings.
 constexpr int libedit_on = 1;
+constexpr int libedit_off = 0;
 // EL_GETFP's number for the terminal output.
 constexpr int libedit_output = 1;
+// The columns that libedit gives a character that it shows as "\U+XXXX", and a control
+// character that it shows as "^X".
+constexpr std::size_t unprintable_width = 7;
+constexpr std::size_t control_width = 2;
+constexpr wchar_t first_beyond_latin1 = 0x100;
 
-// Set by Ctrl-C; a read that it interrupts returns, and the line is asked again. A global, as
-// the one thing a signal handler can reach.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-volatile std::sig_atomic_t interrupt_seen = 0;
-
-void note_interrupt(int /*signal*/) { interrupt_seen = 1; }
-
-// A key, as the terminal sends it, and the libedit command it runs.
-struct key_binding {
-  const char* keys;
-  const char* command;
-};
-
-// The keys that terminals send as escape sequences, in the encodings of xterm, tmux and screen,
-// rxvt and the Linux console; Alt-b and Alt-f as ESC and the letter.
-constexpr auto sequence_keys = std::to_array<key_binding>({
-    {"\033[A", "ed-prev-history"},      {"\033OA", "ed-prev-history"},
-    {"\033[B", "ed-next-history"},      {"\033OB", "ed-next-history"},
-    {"\033[C", "ed-next-char"},         {"\033OC", "ed-next-char"},
-    {"\033[D", "ed-prev-char"},         {"\033OD", "ed-prev-char"},
-    {"\033[H", "ed-move-to-beg"},       {"\033OH", "ed-move-to-beg"},
-    {"\033[1~", "ed-move-to-beg"},      {"\033[7~", "ed-move-to-beg"},
-    {"\033[F", "ed-move-to-end"},       {"\033OF", "ed-move-to-end"},
-    {"\033[4~", "ed-move-to-end"},      {"\033[8~", "ed-move-to-end"},
-    {"\033[3~", "ed-delete-next-char"}, {"\033[1;5D", "calcola-prev-word"},
-    {"\033[5D", "calcola-prev-word"},   {"\033Od", "calcola-prev-word"},
-    {"\033O5D", "calcola-prev-word"},   {"\033b", "calcola-prev-word"},
-    {"\033B", "calcola-prev-word"},     {"\033[1;5C", "calcola-next-word"},
-    {"\033[5C", "calcola-next-word"},   {"\033Oc", "calcola-next-word"},
-    {"\033O5C", "calcola-next-word"},   {"\033f", "calcola-next-word"},
-    {"\033F", "calcola-next-word"},     {"\t", "calcola-complete"},
-});
-
-// Every escape sequence that the common terminals send for a key: PageUp, Insert, F1 to F20 and
-// the rest, alone and with Shift, Alt and Ctrl. libedit drops the character where a sequence
-// leaves its bindings and inserts the rest as text ("5D", "~"), so each of these is bound, to
-// nothing, before the keys above take theirs.
-std::vector<std::string> key_sequences() {
-  const std::string csi = "\033[";
-  const std::string ss3 = "\033O";
-  constexpr int last_key_number = 34;
-  constexpr int last_modifier = 16;
-  constexpr int last_ss3_modifier = 8;
-  std::vector<std::string> keys;
-  for (int number = 1; number <= last_key_number; ++number) {
-    const std::string code = csi + std::to_string(number);
-    // xterm's final "~"; rxvt's for Ctrl, Shift and both ("^" written as libedit reads it).
-    for (const char* final : {"~", "\\^", "$", "@"}) keys.push_back(code + final);
-    for (int modifier = 2; modifier <= last_modifier; ++modifier) {
-      keys.push_back(code + ';' + std::to_string(modifier) + '~');
-    }
-  }
-  for (const char final : std::string_view("ABCDEFHPQRS")) {
-    keys.push_back(csi + final);
-    keys.push_back(ss3 + final);
-    for (int modifier = 2; modifier <= last_modifier; ++modifier) {
-      keys.push_back(csi + "1;" + std::to_string(modifier) + final);
-    }
-    for (int modifier = 2; modifier <= last_ss3_modifier; ++modifier) {
-      keys.push_back(ss3 + std::to_string(modifier) + final);
-    }
-  }
-  // Shift-Tab; rxvt's Shift and Ctrl arrows; the Linux console's F1 to F5.
-  for (const char* key : {"Z", "a", "b", "c", "d", "[A", "[B", "[C", "[D", "[E"}) {
-    keys.push_back(csi + key);
-  }
-  for (const char* key : {"a", "b", "c", "d"}) keys.push_back(ss3 + key);
-  return keys;
-}
-
-// A word, for the word-wise moves, is a run of letters and digits: "12+345" has two.
-bool in_word(wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
-
-unsigned char previous_word(editline_handle* editor, int /*key*/) {
-  const LineInfoW* line = el_wline(editor);
-  const wchar_t* to = line->cursor;
-  while (to != line->buffer && !in_word(to[-1])) --to;
-  while (to != line->buffer && in_word(to[-1])) --to;
-  el_cursor(editor, -static_cast<int>(line->cursor - to));
-  return CC_CURSOR;
-}
-
-unsigned char next_word(editline_handle* editor, int /*key*/) {
-  const LineInfoW* line = el_wline(editor);
-  const wchar_t* to = line->cursor;
-  while (to != line->lastchar && !in_word(*to)) ++to;
-  while (to != line->lastchar && in_word(*to)) ++to;
-  el_cursor(editor, static_cast<int>(to - line->cursor));
-  return CC_CURSOR;
-}
-
-unsigned char ignore_key(editline_handle* /*editor*/, int /*key*/) { return CC_NORM; }
-
-bool is_utf8_codeset() {
-  const char* codeset = nl_langinfo(CODESET);
-  return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+// The columns a character takes on the screen, as libedit draws it.
+std::size_t screen_width(wchar_t c) {
+  if (c < first_beyond_latin1 && std::iswcntrl(static_cast<wint_t>(c)) != 0) return control_width;
+  if (std::iswprint(static_cast<wint_t>(c)) == 0) return unprintable_width;
+  const int width = wcwidth(c);
+  return width < 0 ? 1 : static_cast<std::size_t>(width);
 }
 
 }  // namespace
 
-bool use_utf8_characters() {
-  // C.UTF-8 first: only the character set matters here, and it has nothing else of its own.
-  // The user's own locale next, for a machine without it.
-  for (const char* name : {"C.UTF-8", "C.utf8", ""}) {
-    if (std::setlocale(LC_CTYPE, name) != nullptr && is_utf8_codeset()) return true;
-  }
-  std::setlocale(LC_CTYPE, "C");
-  return false;
+void editline_closer::operator()(editline_handle* editor) const noexcept {
+  // el_end frees the nodes of the keys' sequences but not the texts of the macros bound to them
+  // ("bind -s", and vi mode's Up and Down): new keymaps free them whole first.
+  el_set(editor, EL_EDITOR, "emacs");
+  el_end(editor);
 }
-
-void editline_closer::operator()(editline_handle* editor) const noexcept { el_end(editor); }
 
 void history_closer::operator()(history_handle* past) const noexcept { history_end(past); }
 
 std::unique_ptr<edit_input> edit_input::open_at_terminal(std::ostream& output) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return nullptr;
-  // Without a UTF-8 character set libedit drops every byte above 127; the terminal's own line
-  // reading passes them on unchanged.
-  if (!use_utf8_characters()) return nullptr;
+  locale_owner character_set = editor_character_set();
+  if (!character_set) return nullptr;
   std::unique_ptr<history_handle, history_closer> past_lines(history_init());
   if (!past_lines) return nullptr;
   HistEvent event;
   history(past_lines.get(), &event, H_SETSIZE, history_size);
   // Pressing Up and Enter again and again must not fill the history with one line.
   history(past_lines.get(), &event, H_SETUNIQUE, libedit_on);
+  const character_set_scope scope(character_set.get());
   // The name is the one that ~/.editrc lines start with ("calcola:bind ...").
   std::unique_ptr<editline_handle, editline_closer> line_editor(
       el_init("calcola", stdin, stdout, stderr));
   if (!line_editor) return nullptr;
-  return std::make_unique<edit_input>(opening{}, output, std::move(past_lines),
-                                      std::move(line_editor));
+  auto input = std::make_unique<edit_input>(opening{}, output, std::move(character_set),
+                                            std::move(past_lines), std::move(line_editor));
+  if (!input->signals.ready()) return nullptr;
+  return input;
 }
 
 edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
+                       locale_owner character_set,
                        std::unique_ptr<history_handle, history_closer> past_lines,
                        std::unique_ptr<editline_handle, editline_closer> line_editor)
-    : out(output), past(std::move(past_lines)), editor(std::move(line_editor)) {
-  el_set(editor.get(), EL_EDITOR, "emacs");
-  el_set(editor.get(), EL_CLIENTDATA, static_cast<void*>(this));
-  el_set(editor.get(), EL_PROMPT, &edit_input::prompt_of);
-  // Ctrl-Z and the signals that end the program must not leave the terminal in libedit's mode;
-  // libedit passes each one on to the handler that was there before.
-  el_set(editor.get(), EL_SIGNAL, libedit_on);
-  bind_keys();
-  // The user's own bindings come last, so that they win.
-  el_source(editor.get(), nullptr);
-  // No SA_RESTART: the read that Ctrl-C interrupts must return.
-  struct sigaction on_interrupt {};
-  on_interrupt.sa_handler = &note_interrupt;
-  sigemptyset(&on_interrupt.sa_mask);
-  sigaction(SIGINT, &on_interrupt, &interrupt_before);
-}
-
-edit_input::~edit_input() { sigaction(SIGINT, &interrupt_before, nullptr); }
-
-void edit_input::bind_keys() {
+    : out(output),
+      characters(std::move(character_set)),
+      keys(STDIN_FILENO, signals),
+      past(std::move(past_lines)),
+      editor(std::move(line_editor)) {
+  const character_set_scope scope(characters.get());
   editline_handle* const e = editor.get();
-  // The wide form keeps the names as given; the narrow one copies them and never frees them.
-  el_wset(e, EL_ADDFN, L"calcola-ignore", L"Do nothing", &ignore_key);
-  el_wset(e, EL_ADDFN, L"calcola-prev-word", L"Move to the start of this or the previous word",
-          &previous_word);
-  el_wset(e, EL_ADDFN, L"calcola-next-word", L"Move to the end of this or the next word",
-          &next_word);
-  el_wset(e, EL_ADDFN, L"calcola-complete", L"Complete a function name",
-          &edit_input::complete_function_name);
-  for (const std::string& keys : key_sequences()) {
-    el_set(e, EL_BIND, keys.c_str(), "calcola-ignore", nullptr);
-  }
-  for (const key_binding& key : sequence_keys) el_set(e, EL_BIND, key.keys, key.command, nullptr);
+  el_set(e, EL_EDITOR, "emacs");
+  el_set(e, EL_CLIENTDATA, static_cast<void*>(this));
+  el_set(e, EL_PROMPT, &edit_input::prompt_of);
+  // calcola reads the keys itself, and handles the signals that come meanwhile: EL_SIGNAL stays
+  // off (see edit_signals.h).
+  el_wset(e, EL_GETCFN, &edit_input::read_key);
+  add_key_functions(e, &edit_input::complete_function_name);
+  bind_keys(e);
+  // The user's own bindings come last, so that they win.
+  read_editrc(e, editrc_path(), stderr, &bind_keys);
 }
 
 edit_input& edit_input::owner(editline_handle* line_editor) {
@@ -208,6 +105,111 @@ edit_input& edit_input::owner(editline_handle* line_editor) {
 
 char* edit_input::prompt_of(editline_handle* line_editor) {
   return owner(line_editor).shown_prompt.data();
+}
+
+int edit_input::read_key(editline_handle* line_editor, wchar_t* key) {
+  return owner(line_editor).next_key(*key);
+}
+
+int edit_input::next_key(wchar_t& key) {
+  for (;;) {
+    switch (keys.next(in_vi_mode(editor.get()), key)) {
+      case key_reader::result::character:
+        return 1;
+      case key_reader::result::end:
+        return 0;
+      case key_reader::result::error:
+        return -1;
+      case key_reader::result::signal:
+        if (act_on_signals()) {
+          line_interrupted = true;
+          errno = EINTR;
+          return -1;
+        }
+        break;
+    }
+  }
+}
+
+bool edit_input::act_on_signals() {
+  const signal_news news = signals.take_news();
+  if (news.interrupted) return true;
+  if (news.stop) {
+    stop_and_continue();
+  } else if (news.continued) {
+    take_terminal_again();
+  } else if (news.resized) {
+    redraw_after_resize();
+  }
+  return false;
+}
+
+void edit_input::stop_and_continue() {
+  // The terminal as the shell gave it, for the shell and for whatever runs while calcola waits.
+  el_set(editor.get(), EL_PREP_TERM, libedit_off);
+  signal_watch::stop_program();
+  take_terminal_again();
+}
+
+// After a stop the shell, or the program run meanwhile, may have changed the terminal's modes
+// and its size, and written over the line: libedit takes the modes anew and draws the line again
+// where the cursor stands.
+void edit_input::take_terminal_again() {
+  el_set(editor.get(), EL_PREP_TERM, libedit_off);
+  el_set(editor.get(), EL_PREP_TERM, libedit_on);
+  el_resize(editor.get());
+  el_set(editor.get(), EL_REFRESH);
+}
+
+int edit_input::columns() const {
+  int count = 0;
+  el_get(editor.get(), EL_GETTC, "co", &count, nullptr);
+  return count;
+}
+
+std::size_t edit_input::cursor_column() const {
+  std::size_t column = 0;
+  std::mbstate_t state{};
+  const char* prompt = shown_prompt.c_str();
+  wchar_t c = 0;
+  for (std::size_t length = 0; (length = std::mbrtowc(&c, prompt, MB_LEN_MAX, &state)) != 0;) {
+    // The prompts are calcola's own texts: ASCII, one column a byte.
+    if (length > MB_LEN_MAX) length = 1;
+    column += screen_width(c);
+    prompt += length;
+  }
+  const LineInfoW* line = el_wline(editor.get());
+  for (const wchar_t* at = line->buffer; at != line->cursor; ++at) column += screen_width(*at);
+  return column;
+}
+
+// libedit knows the new width, but draws as if its old rows stood where it left them. tmux, and
+// most terminals today, lay a wrapped line out again at the new width, cursor and all: the line's
+// first row is then as many rows above the cursor as the new width makes. From there the line is
+// cleared and drawn anew.
+void edit_input::redraw_after_resize() {
+  const int before = columns();
+  el_resize(editor.get());
+  const int after = columns();
+  if (after <= 0 || after == before) return;
+  FILE* terminal = nullptr;
+  el_get(editor.get(), EL_GETFP, libedit_output, &terminal);
+  char* up = nullptr;
+  char* clear_below = nullptr;
+  el_get(editor.get(), EL_GETTC, "up", &up, nullptr);
+  el_get(editor.get(), EL_GETTC, "cd", &clear_below, nullptr);
+  if (up != nullptr && clear_below != nullptr) {
+    std::fputc('\r', terminal);
+    for (std::size_t rows = cursor_column() / static_cast<std::size_t>(after); rows != 0; --rows) {
+      std::fputs(up, terminal);
+    }
+    std::fputs(clear_below, terminal);
+  } else {
+    // A terminal that cannot do that gets the line again on a row of its own.
+    std::fputc('\n', terminal);
+  }
+  std::fflush(terminal);
+  el_set(editor.get(), EL_REFRESH);
 }
 
 unsigned char edit_input::complete_function_name(editline_handle* line_editor, int /*key*/) {
@@ -254,10 +256,17 @@ edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, st
     el_set(editor.get(), EL_HIST, history, nullptr);
   }
   line.clear();
-  interrupt_seen = 0;
+  // Ctrl-C between two lines discards nothing, and libedit measures the window before each line.
+  (void)signals.take_news();
+  line_interrupted = false;
+  const character_set_scope scope(characters.get());
   int count = 0;
-  const char* text = el_gets(editor.get(), &count);
-  if (text == nullptr && interrupt_seen != 0) {
+  const char* text = nullptr;
+  {
+    const editing_signals watched(STDIN_FILENO);
+    text = el_gets(editor.get(), &count);
+  }
+  if (text == nullptr && line_interrupted) {
     show_interrupted_line();
     return outcome::interrupted;
   }

@@ -2,36 +2,18 @@
 // expressions with the arrow keys and complete function names with Tab.
 #pragma once
 
-#include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "console/edit_characters.h"
+#include "console/edit_handles.h"
+#include "console/edit_reader.h"
+#include "console/edit_signals.h"
 #include "console/line_input.h"
 
-// libedit's own handles, as histedit.h names them; only edit_input.cpp needs the header.
-struct editline;
-struct history;
-
 namespace calcola {
-
-// Named here, before histedit.h declares its function `history`, which hides the struct.
-using editline_handle = ::editline;
-using history_handle = ::history;
-
-struct editline_closer {
-  void operator()(editline_handle* editor) const noexcept;
-};
-struct history_closer {
-  void operator()(history_handle* past) const noexcept;
-};
-
-// Sets LC_CTYPE, and no other category, to a UTF-8 locale, so that libedit reads, shows and
-// hands back every typed character whole; false, with LC_CTYPE back at "C", when the machine
-// has none. Only libedit looks at it: the program's own character tests and number
-// conversions give the same answers in either.
-bool use_utf8_characters();
 
 class edit_input final : public line_input {
   // Only open_at_terminal builds one: it alone knows whether libedit started.
@@ -40,9 +22,9 @@ class edit_input final : public line_input {
   };
 
  public:
-  // Null unless standard input and standard output are both terminals, a UTF-8 character set
-  // is there for libedit, and libedit starts on them; the caller then reads through the plain
-  // stream instead.
+  // Null unless standard input and standard output are both terminals, a character set is
+  // there for libedit (see editor_character_set), and libedit starts on them; the caller then
+  // reads through the plain stream instead.
   static std::unique_ptr<edit_input> open_at_terminal(std::ostream& output);
 
   // Ctrl-C discards the line being typed and asks again; Ctrl-D on an empty line is the end of
@@ -51,24 +33,36 @@ class edit_input final : public line_input {
   // A blank line, or Ctrl-C, shows the question again.
   [[nodiscard]] bool read_answer(std::string_view prompt, char& answer) override;
 
-  edit_input(opening /*only open_at_terminal*/, std::ostream& output,
+  edit_input(opening /*only open_at_terminal*/, std::ostream& output, locale_owner character_set,
              std::unique_ptr<history_handle, history_closer> past_lines,
              std::unique_ptr<editline_handle, editline_closer> line_editor);
-  // libedit keeps this object's address to ask for the prompt.
+  // libedit keeps this object's address to ask for the prompt and the keys.
   edit_input(const edit_input&) = delete;
   edit_input& operator=(const edit_input&) = delete;
-  ~edit_input() override;
+  ~edit_input() override = default;
 
  private:
   enum class outcome { line, interrupted, ended };
 
   // One edited line, without its line break.
   outcome edit(std::string_view prompt, line_kind kind, std::string& line);
-  void bind_keys();
   void show_interrupted_line();
+
+  // libedit's reading function: 1 and a character, 0 at the end of input, -1 on an error or
+  // when Ctrl-C discards the line.
+  int next_key(wchar_t& key);
+  // What the signals that came ask for; true when Ctrl-C discards the line.
+  bool act_on_signals();
+  void stop_and_continue();
+  void take_terminal_again();
+  void redraw_after_resize();
+  [[nodiscard]] int columns() const;
+  // Screen columns from the start of the prompt to the cursor.
+  [[nodiscard]] std::size_t cursor_column() const;
 
   static edit_input& owner(editline_handle* line_editor);
   static char* prompt_of(editline_handle* line_editor);
+  static int read_key(editline_handle* line_editor, wchar_t* key);
   static unsigned char complete_function_name(editline_handle* line_editor, int key);
 
   std::ostream& out;
@@ -77,7 +71,11 @@ class edit_input final : public line_input {
   line_kind editing = line_kind::value;
   // Ctrl-D, or a terminal that is gone: no line will come any more.
   bool ended = false;
-  struct sigaction interrupt_before {};
+  // Ctrl-C came while the line was being typed.
+  bool line_interrupted = false;
+  locale_owner characters;
+  signal_watch signals;
+  key_reader keys;
   // Declared before the editor, so that the editor, which refers to it, goes first.
   std::unique_ptr<history_handle, history_closer> past;
   std::unique_ptr<editline_handle, editline_closer> editor;

@@ -15,7 +15,8 @@ typed_lines() { whole_output | grep -A1 -E "$expression_prompt" | grep -vE -- "$
 results() { whole_output | grep -E "^il risultato e' : "; }
 
 # Typed or pasted, a character above 127 shows as itself and reaches the expression reader
-# whole, which refuses it; with LANG=C as with a UTF-8 locale. Backspace takes it whole.
+# whole, which refuses it; with LANG=C as with a UTF-8 locale. Backspace takes it whole. A byte
+# that is no UTF-8 (a Latin-1 terminal's "×") is kept as U+FFFD, and refused as through a pipe.
 check_characters() {
   start "$@"
   at_prompt "$expression_prompt" 1 'text:2×3' Enter
@@ -25,18 +26,61 @@ check_characters() {
   wait_for_editor
   tmx paste-buffer -t "$session"
   keys Enter
-  at_prompt "$expression_prompt" 4 C-d
-  expect_end
+  at_prompt "$expression_prompt" 4 hex:32d733 Enter
+  at_prompt "$expression_prompt" 5 hex:6369747465 hex:e0 hex:2b31 Enter
+  at_prompt "$expression_prompt" 6 C-d
+  expect_end 0
   local expected
-  expected=$(printf '%s\n' '2×3' '6÷2' 'sen(30°)−4')
-  [ "$(typed_lines | head -n 3)" = "$expected" ] || fail "the typed lines are not those expected:
+  expected=$(printf '%s\n' '2×3' '6÷2' 'sen(30°)−4' '2�3' 'citte�+1')
+  [ "$(typed_lines | head -n 5)" = "$expected" ] || fail "the typed lines are not those expected:
 $expected"
+  (($(whole_output | grep -c '^errore sintattico$') == 5)) || fail "five lines must be refused"
+}
+
+# A single-byte locale: the editor works in it, so that every byte is a character of its own
+# and reaches the line. tmux shows the pane as UTF-8, where these bytes show as nothing: the
+# results tell what the program read.
+check_latin1() {
+  local locale=$1
+  locale -a 2>/dev/null | grep -qix "$(printf '%s' "$locale" | sed 's/ISO-8859-1/iso88591/')" || {
+    echo "SKIP: the locale $locale is not generated here"
+    exit 77
+  }
+  start LC_ALL="$locale"
+  # 2, ×, 3: not 23, as when the byte was dropped.
+  at_prompt "$expression_prompt" 1 hex:32d733 Enter
+  # A UTF-8 "×" from this terminal is two characters, Ã and U+0097: two Backspaces take both.
+  at_prompt "$expression_prompt" 2 hex:32c397 BSpace BSpace text:3 Enter
+  at_prompt "$expression_prompt" 3 hex:6369747465 hex:e0 hex:2b31 Enter
+  at_prompt "$expression_prompt" 4 hex:32c397 BSpace text:3 Enter
+  at_prompt "$expression_prompt" 5 C-d
+  expect_end 0
   (($(whole_output | grep -c '^errore sintattico$') == 3)) || fail "three lines must be refused"
+  [ "$(results)" = "il risultato e' : 23" ] || fail "2, Ã, U+0097, two Backspaces, 3 must give 23"
+}
+
+# Types each row's keys and Enter at the expression prompt, where the session already shows
+# `done` results: the typed line and its result must be the row's.
+type_rows() {
+  local done=$1 row count line result sent
+  shift
+  count=$done
+  for row in "$@"; do
+    IFS='|' read -r line result sent <<<"$row"
+    # shellcheck disable=SC2086 # the keys are words
+    at_prompt "$expression_prompt" $((++count)) $sent Enter
+    wait_for_lines "^il risultato e' : " "$count"
+    [ "$(typed_lines | sed -n "${count}p")" = "$line" ] || fail "'$sent' did not give '$line'"
+    [ "$(results | sed -n "${count}p")" = "il risultato e' : $result" ] ||
+      fail "'$sent' did not give $result"
+  done
 }
 
 # Each row: the keys, the line they must give, its result. "12+345" with the cursor moved by
 # word, in every encoding of Ctrl-Left and Ctrl-Right, Alt-b and Alt-f, and Home, End and
-# Delete in each terminal's own; then keys that no binding handles, which insert nothing.
+# Delete in each terminal's own; the word moves from an operator or a blank and up to either
+# end; the same keys with Alt sent as an ESC before them; Ctrl-U; then keys that no binding
+# handles, at both ends of the key numbers and modifiers, which insert nothing.
 check_keys() {
   local rows=(
     '12+6345|6357|text:12+345 C-Left text:6'
@@ -55,21 +99,28 @@ check_keys() {
     '2+345|347|text:12+345 Home hex:1b5b337e'
     '12-6345|-6333|text:12-345 C-Left text:6'
     '2.65|2.65|text:2.5 C-Left text:6'
+    '612+345|957|text:12+345 Left Left Left Left C-Left text:6'
+    '12+3456|3468|text:12+345 Left Left Left Left C-Right text:6'
+    '612 + 345|957|text:12 Space text:+ Space text:345 C-Left C-Left C-Left text:6'
+    '12 + 3456|3468|text:12 Space text:+ Space text:345 Home C-Right C-Right C-Right text:6'
+    '12+6345|6357|text:12+345 hex:1b1b5b44 text:6'
+    '126+345|471|text:12+345 hex:1b1b4f44 hex:1b1b5b313b3544 hex:1b1b5b43 text:6'
+    '2+345|347|text:12+345 hex:1b1b5b48 hex:1b1b5b337e'
+    '12+3457|3469|text:12+345 Home hex:1b1b5b46 text:7'
+    '645|645|text:12+345 Left Left C-u text:6'
+    '6|6|text:12+345 C-u text:6'
     '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 M-Left C-Up F1 text:1'
     '1+1|2|text:1+ hex:1b5b357e hex:1b5b357e hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
     '1+1|2|text:1+ hex:1b5b313b3344 hex:1b5b31353b327e hex:1b4f50 hex:1b5b5a hex:1b4f61 text:1'
+    '1+1|2|text:1+ hex:1b5b327e hex:1b5b33347e hex:1b5b323b327e hex:1b5b33343b31367e text:1'
+    '1+1|2|text:1+ hex:1b5b333424 hex:1b5b33345e hex:1b5b333440 hex:1b5b313b3241 text:1'
+    '1+1|2|text:1+ hex:1b5b313b313653 hex:1b4f3250 hex:1b4f3853 hex:1b5b5b45 text:1'
+    '1+1|2|text:1+ hex:1b1b5b357e hex:1b1b4f50 hex:1b1b5b33343b31367e text:1'
   )
   start
-  local row count=0 line result sent
-  for row in "${rows[@]}"; do
-    IFS='|' read -r line result sent <<<"$row"
-    # shellcheck disable=SC2086 # the keys are words
-    at_prompt "$expression_prompt" $((++count)) $sent Enter
-    wait_for_lines "^il risultato e' : " "$count"
-    [ "$(typed_lines | sed -n "${count}p")" = "$line" ] || fail "'$sent' did not give '$line'"
-    [ "$(results | sed -n "${count}p")" = "il risultato e' : $result" ] ||
-      fail "'$sent' did not give $result"
-  done
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
 }
 
 banner="TEST per il calcolo di espressioni mediante
@@ -81,11 +132,19 @@ INVIO per terminare"
 # again; the session goes on.
 check_interrupt() {
   start
-  at_prompt "$expression_prompt" 1 text:7+8 Left Left C-c
+  # Ctrl-C comes once the screen shows what was typed, as when a person types: the terminal
+  # throws away what the program has not read yet.
+  at_prompt "$expression_prompt" 1 text:7+8 Left Left
+  wait_for_lines '^7\+8$' 1
+  keys C-c
   at_prompt "$expression_prompt" 2 text:x Enter
-  at_prompt '^x =' 1 text:5 C-c
+  at_prompt '^x =' 1 text:5
+  wait_for_lines '^x = 5$' 1
+  keys C-c
   at_prompt '^x =' 2 text:2 Enter
-  at_prompt "$question" 1 text:y C-c
+  at_prompt "$question" 1 text:y
+  wait_for_lines '^Desideri modificare le variabili \? \(y/n\) y$' 1
+  keys C-c
   at_prompt "$question" 2 text:n Enter
   at_prompt "$expression_prompt" 3 text:1+1 Enter
   wait_for_lines "^il risultato e' : 2$" 2
@@ -113,6 +172,8 @@ il risultato e' : 2
 L'espressione non ha variabili ma solo costanti
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare"
+  keys C-d
+  expect_end 0
 }
 
 # Enter alone at the question shows it again; an answer after a blank is still the answer.
@@ -126,7 +187,7 @@ check_question() {
   at_prompt '^x =' 2 text:3 Enter
   at_prompt "$question" 4 text:n Enter
   at_prompt "$expression_prompt" 2 Enter
-  expect_end
+  expect_end 0
   expect_screen "$banner
 x
 x = 2
@@ -153,7 +214,7 @@ check_end_at_value() {
   start
   at_prompt "$expression_prompt" 1 text:x+y Enter
   at_prompt '^x =' 1 C-d
-  expect_end
+  expect_end 0
   expect_screen "$banner
 x+y
 x = ^D
@@ -174,7 +235,7 @@ check_end_at_question() {
   at_prompt "$expression_prompt" 1 text:x Enter
   at_prompt '^x =' 1 text:4 Enter
   at_prompt "$question" 1 C-d
-  expect_end
+  expect_end 0
   expect_screen "$banner
 x
 x = 4
@@ -187,7 +248,8 @@ Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare"
 }
 
-# Tab completes a function name; with more than one choice it lists them under the line.
+# Tab completes a function name; with more than one choice it lists them under the line. After
+# a prefix that no function has, and at a value prompt, it inserts nothing.
 check_completion() {
   start
   at_prompt "$expression_prompt" 1 text:arct Tab 'text:1)' Enter
@@ -196,7 +258,12 @@ check_completion() {
   wait_for_lines '^sen\(  sqrt\(' 1
   keys 'text:qrt(16)' Enter
   wait_for_lines "^il risultato e' : 8$" 1
-  wait_for_lines "$expression_prompt" 3
+  at_prompt "$expression_prompt" 3 text:2*q Tab BSpace text:3 Enter
+  at_prompt "$expression_prompt" 4 text:x Enter
+  at_prompt '^x =' 1 text:s Tab BSpace text:3 Tab Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 5 C-d
+  expect_end 0
   expect_screen "$banner
 arctan(1)
 L'espressione non ha variabili ma solo costanti
@@ -215,22 +282,182 @@ con
 il risultato e' : 8
 L'espressione non ha variabili ma solo costanti
 Inserisci una espressione, es. C0*exp(n*t)
-INVIO per terminare"
+INVIO per terminare
+2*3
+L'espressione non ha variabili ma solo costanti
+con
+
+il risultato e' : 6
+L'espressione non ha variabili ma solo costanti
+Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+x
+x = 3
+con
+x=3
+
+il risultato e' : 3
+Desideri modificare le variabili ? (y/n) n
+Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+^D"
 }
 
-# A calcola: line of ~/.editrc binds a key; another program's line does not reach calcola.
+# A calcola: line of ~/.editrc binds a key; another program's line does not reach calcola. Each
+# line that libedit does not understand gets a message naming the file and the line, and the
+# lines after it still apply.
 check_editrc() {
-  printf '%s\n' 'calcola:bind -s ^T sqrt(' 'othereditor:bind -s ^G 99+' >"$home/.editrc"
+  printf '%s\n' 'calcola:frobnicate' 'calcola:bind ^T frob' '# a comment' 'bind "unclosed' '' \
+    'calcola:bind -s ^T sqrt(' 'othereditor:bind -s ^G 99+' >"$home/.editrc"
   start
   at_prompt "$expression_prompt" 1 C-t 'text:16)' Enter
   at_prompt "$expression_prompt" 2 text:1+ C-g text:1 Enter
-  wait_for_lines "^il risultato e' : 2$" 1
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
   local expected
   expected=$(printf '%s\n' 'sqrt(16)' '1+1')
   [ "$(typed_lines | head -n 2)" = "$expected" ] || fail "the typed lines are not those expected:
 $expected"
   [ "$(results)" = "il risultato e' : 4
 il risultato e' : 2" ] || fail "the results are not 4 and 2"
+  expected="calcola: $home/.editrc:1: riga non compresa: calcola:frobnicate
+calcola: $home/.editrc:2: riga non compresa: calcola:bind ^T frob (calcola:bind: Invalid command \`frob'.)
+calcola: $home/.editrc:4: riga non compresa: bind \"unclosed
+TEST per il calcolo di espressioni mediante"
+  [ "$(joined_output | head -n 4)" = "$expected" ] || fail "the messages are not:
+$expected"
+}
+
+# The visible rows under the last expression prompt, and a wait for them to be EXPECTED.
+rows_under_prompt() {
+  screen | awk '/^INVIO per terminare$/ { rows = ""; seen = 1; next } seen { rows = rows $0 "\n" }
+    END { printf "%s", rows }'
+}
+wait_for_rows() {
+  local expected=$1 polls=0
+  until [ "$(rows_under_prompt)" = "$expected" ]; do
+    ((++polls <= max_polls)) || fail "the rows under the prompt are not:
+$expected"
+    sleep "$poll_interval"
+  done
+}
+
+# A line that wraps, with the cursor in it, and the window narrower, then wider: the line stands
+# once under the prompt's own rows, at the new width, and a key goes where the cursor was.
+check_resize() {
+  start
+  tmx resize-window -t "$session" -x 30
+  at_prompt "$expression_prompt" 1 text:1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20
+  keys Left Left Left Left Left Left Left Left Left Left
+  local polls=0
+  until [ "$(tmx display-message -p -t "$session" '#{cursor_x}')" = 10 ]; do
+    ((++polls <= max_polls)) || fail "the cursor never reached the tenth column"
+    sleep "$poll_interval"
+  done
+  tmx resize-window -t "$session" -x 20
+  wait_for_rows '1+2+3+4+5+6+7+8+9+10
++11+12+13+14+15+16+1
+7+18+19+20'
+  keys text:0
+  wait_for_rows '1+2+3+4+5+6+7+8+9+10
++11+12+13+14+15+16+1
+07+18+19+20'
+  tmx resize-window -t "$session" -x 60
+  wait_for_rows '1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+107+18+19+20'
+  keys text:5
+  wait_for_rows '1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+1057+18+19+20'
+  keys Enter
+  wait_for_lines "^il risultato e' : 1250$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# vi mode from ~/.editrc: in insert mode the terminal's keys act as in emacs mode (Right and End
+# up to the end of the line, Delete at the end deletes nothing, Up puts the cursor at the end),
+# keys that nothing is bound to insert nothing, and Tab completes; Escape alone goes to command
+# mode, where vi's keys work.
+check_vi_mode() {
+  printf '%s\n' 'calcola:bind -v' >"$home/.editrc"
+  local rows=(
+    '12+6345|6357|text:12+345 Left Left Left text:6'
+    '712+3458|4170|text:12+345 Home text:7 End text:8'
+    '12+3457|3469|text:12+345 Left Right text:7'
+    '12+6345|6357|text:12+345 C-Left text:6'
+    '127+345|472|text:12+345 Home C-Right text:7'
+    '2+345|347|text:12+345 Home Delete'
+    '12+34|46|text:12+345 Delete BSpace'
+    '645|645|text:12+345 Left Left C-u text:6'
+    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 C-Up F1 text:1'
+    'arctan(1)|0.785398|text:arct Tab text:1)'
+    'arctan(1)*4|3.14159|Up text:*4'
+    '2+3|5|text:2+34 Escape text:x'
+    '712+345|1057|text:12+345 Escape Home text:i7'
+  )
+  start
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# The program's pid, with the pane's interactive shell as its parent.
+program_pid() {
+  local sh shell
+  sh=$(tmx display-message -p -t "$session" '#{pane_pid}')
+  shell=$(ps -o pid= --ppid "$sh" | tr -d " ")
+  ps -o pid= --ppid "$shell" | tr -d ' '
+}
+
+# A process has ended once it is gone or a zombie; stopped ("T") it has not.
+process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || echo gone; }
+wait_for_end_of() {
+  local pid=$1 polls=0 state
+  until state=$(process_state "$pid") && { [ "$state" = gone ] || [ "$state" = Z ]; }; do
+    ((++polls <= max_polls)) || fail "the program $pid has not ended: its state is $state"
+    sleep "$poll_interval"
+  done
+}
+
+# Ctrl-Z, then "kill %1" from the shell: the stopped program ends at once, where it used to stay
+# "Stopped (tty output)", and the terminal's modes are those from before it. Before that, fg
+# brings the line back with the cursor where it was. Then a SIGTERM while the program edits a
+# line ends it the same way.
+check_stop_then_kill() {
+  start 'PS1=shell> ' -- 'bash --norc --noprofile -i'
+  wait_for_lines '^shell>' 1
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  keys 'text:stty -a >"$HOME/before"; "$program"' Enter
+  at_prompt "$expression_prompt" 1 text:12+345 Left Left
+  # Ctrl-Z, as Ctrl-C, throws away what the program has not read yet.
+  wait_for_lines '^12\+345$' 1
+  keys C-z
+  wait_for_lines 'Stopped' 1
+  keys text:fg Enter
+  wait_for_lines '^12\+345$' 2
+  at_prompt '^12\+345$' 2 text:9
+  wait_for_lines '^12\+3945$' 1
+  keys C-z
+  wait_for_lines 'Stopped' 2
+  local pid
+  pid=$(program_pid)
+  keys 'text:kill %1' Enter
+  wait_for_end_of "$pid"
+  # bash may call the job stopped once more before it has reaped it; it tells the end after.
+  keys Enter
+  wait_for_lines 'Terminated' 1
+  # shellcheck disable=SC2016
+  keys 'text:stty -a >"$HOME/after_stop"; "$program"' Enter
+  at_prompt "$expression_prompt" 2 text:1+1
+  wait_for_lines '^1\+1$' 1
+  pid=$(program_pid)
+  kill -TERM "$pid"
+  wait_for_end_of "$pid"
+  wait_for_lines 'Terminated' 2
+  # shellcheck disable=SC2016
+  keys 'text:stty -a >"$HOME/after_term"; exit' Enter
+  expect_end 0
+  ! whole_output | grep -q 'tty output' || fail "the program stopped on the terminal's output"
+  cmp -s "$home/before" "$home/after_stop" || fail "the modes after kill %1 are not those before"
+  cmp -s "$home/before" "$home/after_term" || fail "the modes after SIGTERM are not those before"
 }
 
 # Standard input a terminal, standard output a file: no line editor, the terminal's own line
@@ -240,7 +467,7 @@ check_output_to_file() {
   start -- '"$program" >"$HOME/out"'
   # The terminal echoes in its own line discipline; there is no prompt on the screen to wait for.
   keys text:2+3 Enter Enter
-  expect_end
+  expect_end 0
   local expected
   expected=$(printf '%s\n' 2+3 '' | "$program")
   [ "$(cat "$home/out")" = "$expected" ] || fail "the output file is not what a pipe gives"
@@ -265,6 +492,10 @@ check_interrupt_without_editor() {
 case $case_name in
   characters) check_characters ;;
   characters_lang_c) check_characters LANG=C LC_ALL= ;;
+  latin1) check_latin1 it_IT.ISO-8859-1 ;;
+  resize) check_resize ;;
+  vi_mode) check_vi_mode ;;
+  stop_then_kill) check_stop_then_kill ;;
   keys) check_keys ;;
   interrupt) check_interrupt ;;
   question) check_question ;;

@@ -75,6 +75,8 @@ start() {
 screen() { tmx capture-pane -p -t "$session"; }
 # Everything the pane showed since the start, scrolled off or not.
 whole_output() { tmx capture-pane -p -S - -t "$session"; }
+# The same with each line that the terminal wrapped joined again.
+joined_output() { tmx capture-pane -p -J -S - -t "$session"; }
 
 # Waits until at least COUNT lines of the whole output match the extended regular expression.
 wait_for_lines() {

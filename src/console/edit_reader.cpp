@@ -1,0 +1,124 @@
+#include "console/edit_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+
+#include "console/edit_keys.h"
+
+namespace calcola {
+
+namespace {
+
+constexpr char escape = '\033';
+constexpr unsigned char first_beyond_ascii = 0x80;
+constexpr wchar_t unicode_replacement = L'\xfffd';
+constexpr std::size_t invalid = static_cast<std::size_t>(-1);
+constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
+constexpr int without_end = -1;
+
+// What follows the Escape of a key's sequence: CSI and SS3.
+bool continues_sequence(char c) { return c == '[' || c == 'O'; }
+
+}  // namespace
+
+wchar_t replacement_character() {
+  std::array<char, MB_LEN_MAX> bytes{};
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes.data(), unicode_replacement, &state) == invalid ? L'?'
+                                                                            : unicode_replacement;
+}
+
+std::size_t decode_character(std::string_view bytes, bool more_may_come, wchar_t& character) {
+  // ASCII is itself in every character set a terminal may use, and a NUL (Ctrl-Space) is a key.
+  const auto first = static_cast<unsigned char>(bytes.front());
+  if (first < first_beyond_ascii) {
+    character = static_cast<wchar_t>(first);
+    return 1;
+  }
+  std::mbstate_t state{};
+  wchar_t decoded = 0;
+  const std::size_t length = std::mbrtowc(&decoded, bytes.data(), bytes.size(), &state);
+  if (length == incomplete && more_may_come && bytes.size() < MB_LEN_MAX) return 0;
+  if (length == invalid || length == incomplete || length == 0) {
+    character = replacement_character();
+    return 1;
+  }
+  character = decoded;
+  return length;
+}
+
+std::string_view key_reader::pending() const { return {buffer.data() + start, end - start}; }
+
+key_reader::wait key_reader::fill(int timeout_ms) {
+  if (start != 0) {
+    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(start),
+              buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.begin());
+    end -= start;
+    start = 0;
+  }
+  std::array<pollfd, 2> watched{{{terminal, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const int ready = poll(watched.data(), watched.size(), timeout_ms);
+  if (ready < 0) return errno == EINTR ? wait::signal : wait::error;
+  if (ready == 0) return wait::timeout;
+  // What was typed before Ctrl-C is read first: it belongs to the line that Ctrl-C discards.
+  if (watched[0].revents == 0) return wait::signal;
+  const ssize_t got = read(terminal, buffer.data() + end, buffer.size() - end);
+  if (got > 0) {
+    end += static_cast<std::size_t>(got);
+    return wait::bytes;
+  }
+  if (got == 0) return wait::end;
+  return errno == EINTR ? wait::signal : wait::error;
+}
+
+bool key_reader::have(std::size_t count, wait& waited) {
+  while (pending().size() < count) {
+    waited = fill(sequence_pause_ms);
+    if (waited != wait::bytes) return false;
+  }
+  return true;
+}
+
+key_reader::result key_reader::next(bool vi_escapes, wchar_t& character) {
+  for (;;) {
+    wait waited = wait::bytes;
+    if (pending().empty()) waited = fill(without_end);
+    if (waited == wait::end) return result::end;
+    if (waited == wait::signal) return result::signal;
+    if (waited == wait::error) return result::error;
+    if (vi_escapes && pending().front() == escape) return next_escape(character);
+    const std::size_t used =
+        decode_character(pending(), pending().size() < buffer.size(), character);
+    if (used != 0) {
+      start += used;
+      return result::character;
+    }
+    // The rest of a character: it comes at once, or the bytes so far stand for themselves.
+    waited = fill(sequence_pause_ms);
+    if (waited == wait::signal) return result::signal;
+    if (waited != wait::bytes) {
+      character = replacement_character();
+      ++start;
+      return result::character;
+    }
+  }
+}
+
+// vi mode: ESC [ and ESC O start a key's sequence; any other Escape is the one that goes to
+// command mode, with what follows it read there: a second Escape too, so that Escape and then an
+// arrow, typed fast, is an arrow in command mode rather than Alt and the arrow.
+key_reader::result key_reader::next_escape(wchar_t& character) {
+  wait waited = wait::bytes;
+  const bool sequence = have(2, waited) && continues_sequence(pending()[1]);
+  if (waited == wait::signal) return result::signal;
+  ++start;
+  character = sequence ? L'\033' : lone_escape;
+  return result::character;
+}
+
+}  // namespace calcola

@@ -1,0 +1,59 @@
+// The characters typed at the terminal, as the line editor reads them: in the editor's
+// character set, with no byte ever dropped, and awake to the signals that come meanwhile.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/edit_signals.h"
+
+namespace calcola {
+
+// How long the rest of a character or of a key's escape sequence may take to arrive after its
+// first byte: a terminal sends them at once, a person cannot type that fast.
+inline constexpr int sequence_pause_ms = 100;
+
+// What stands for a byte that is no character of the thread's character set: U+FFFD where the
+// set has it, "?" elsewhere. libedit would drop the byte.
+[[nodiscard]] wchar_t replacement_character();
+
+// Reads one character from the start of `bytes` (not empty) in the thread's character set into
+// `character`; returns how many bytes it took, or 0 when `bytes` may be the start of a longer
+// character and `more_may_come`. A byte that begins no character becomes the replacement
+// character, alone.
+[[nodiscard]] std::size_t decode_character(std::string_view bytes, bool more_may_come,
+                                           wchar_t& character);
+
+class key_reader {
+ public:
+  enum class result { character, end, signal, error };
+
+  // Reads `input`; the watch's descriptor becoming readable means that a signal came.
+  key_reader(int input, const signal_watch& signals)
+      : terminal(input), wake(signals.wake_descriptor()) {}
+
+  // The next character. In vi mode (`vi_escapes`) an Escape that starts no key's sequence
+  // becomes lone_escape. `signal` leaves what was read for the next call; `error` leaves errno.
+  [[nodiscard]] result next(bool vi_escapes, wchar_t& character);
+
+ private:
+  enum class wait { bytes, timeout, end, signal, error };
+
+  [[nodiscard]] std::string_view pending() const;
+  // Waits at most `timeout_ms` (-1: without end) and appends what the terminal sent.
+  [[nodiscard]] wait fill(int timeout_ms);
+  // Makes sure that `count` bytes are pending, waiting a pause for each one missing: false
+  // when they did not come (`waited` says why).
+  [[nodiscard]] bool have(std::size_t count, wait& waited);
+  [[nodiscard]] result next_escape(wchar_t& character);
+
+  static constexpr std::size_t buffer_size = 64;
+  int terminal;
+  int wake;
+  std::array<char, buffer_size> buffer{};
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+}  // namespace calcola
