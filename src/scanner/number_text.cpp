@@ -63,24 +63,35 @@ double leading_number(std::string_view text, std::size_t& length) {
 
 namespace {
 
-// What isspace calls white space in the "C" locale.
-constexpr std::string_view white_space = " \t\r\n\v\f";
+// What isspace calls white space in the "C" locale: blank, tab, LF, VT, FF, CR.
+constexpr bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
 bool is_blank(std::string_view text) {
-  return text.find_first_not_of(white_space) == std::string_view::npos;
+  return std::all_of(text.begin(), text.end(), is_white_space);
 }
 
 std::optional<double> value_line_number(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  const std::size_t first = text.find_first_not_of(white_space);
-  if (first == std::string_view::npos) return 0.0;
-  text = text.substr(first, text.find_last_not_of(white_space) + 1 - first);
-  // The C conversions also read "nan(...)", which is not a number anyone types.
-  if (text.find('(') != std::string_view::npos) return std::nullopt;
+  // One pass over the text, and tests of single characters, rather than a search of the whole
+  // text for each character that matters: the table mode reads every cell of a table through
+  // here, and its rows per second against awk's need it.
+  bool has_comma = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\0') {
+      text = text.substr(0, at);
+      break;
+    }
+    // The C conversions also read "nan(...)", which is not a number anyone types.
+    if (c == '(') return std::nullopt;
+    has_comma = has_comma || c == ',';
+  }
+  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  if (text.empty()) return 0.0;
   std::string copy;
-  if (text.find(',') != std::string_view::npos) {
+  if (has_comma) {
     copy.assign(text);
     std::replace(copy.begin(), copy.end(), ',', '.');
     text = copy;
