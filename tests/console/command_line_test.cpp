@@ -8,15 +8,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/main_loop.h"
 #include "console/messages.h"
+#include "scanner/number_text.h"
 
 extern char** environ;
 
@@ -328,6 +335,62 @@ TEST(command_line_test, each_table_gives_a_line_for_each_row_and_its_status) {
       EXPECT_EQ(got.err, row.err);
       EXPECT_EQ(got.status, row.status);
     }
+  }
+}
+
+// Rows that a block's end cuts, a line longer than a block, and rows after it: each read whole.
+TEST(command_line_test, a_table_is_read_whole_across_the_blocks_it_comes_in) {
+  std::string input = "nome;x;y\n";
+  std::string expected;
+  for (int row = 0; row < 20'000; ++row) {
+    // Rows of varying lengths, so that the block ends fall anywhere in a row.
+    input.append("r").append(static_cast<std::size_t>(row % 13), 'o').append(";");
+    input.append(std::to_string(row)).append(",5;").append(std::to_string(row % 7)).append("\n");
+    expected += std::to_string(row * 2 + 1 + row % 7) + "\n";
+  }
+  input.append("lunga;").append(200'000, ' ').append("1;2\n3;4;5\n");
+  expected += "4\n13\n";
+  const std::vector<std::string> arguments = {"-t", "2*x+y"};
+  for (const outcome& got : {run_program(arguments, input), run_in_process(arguments, input)}) {
+    EXPECT_TRUE(got.out == expected) << "the results differ";
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, succeeded);
+  }
+}
+
+// With 17 digits every result reads back as the very double the expression gave.
+TEST(command_line_test, seventeen_digits_read_back_as_the_same_double) {
+  std::mt19937_64 bits(20);
+  std::string input = "x\n";
+  std::vector<double> expected;
+  for (int row = 0; row < 2'000; ++row) {
+    // Any finite double, from the tiniest subnormal to the largest.
+    double x = 0.0;
+    do {
+      const std::uint64_t pattern = bits();
+      std::memcpy(&x, &pattern, sizeof x);
+    } while (!std::isfinite(x));
+    std::array<char, 40> text{};
+    input.append(text.data(),
+                 static_cast<std::size_t>(std::snprintf(text.data(), text.size(), "%.17g\n", x)));
+    expected.push_back(x / 3);
+  }
+  const std::vector<std::string> arguments = {"-t", "-d", "17", "x/3"};
+  for (const outcome& got : {run_program(arguments, input), run_in_process(arguments, input)}) {
+    std::istringstream lines(got.out);
+    std::string line;
+    std::size_t wrong = 0;
+    std::size_t row = 0;
+    for (; std::getline(lines, line); ++row) {
+      const std::optional<double> back = value_line_number(line);
+      if (row >= expected.size() || !back ||
+          std::memcmp(&*back, &expected[row], sizeof *back) != 0) {
+        ++wrong;
+      }
+    }
+    EXPECT_EQ(row, expected.size());
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(got.status, succeeded);
   }
 }
 
