@@ -23,9 +23,12 @@ namespace {
 // more: memory does not grow with the number of lines.
 class line_reader {
  public:
-  // Before each wait for input, `errors` goes out, as the stream flushes the output.
-  line_reader(std::streambuf* input, std::ostream& to_flush)
-      : source(input), errors(to_flush), block(block_size) {}
+  // Before each wait for input, what `answers` and then `complaints` hold goes out: the results
+  // of the rows read so far, then what went wrong in them, rather than each stream whenever its
+  // buffer fills.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+  line_reader(std::streambuf* input, std::ostream& answers, std::ostream& complaints)
+      : source(input), out(answers), err(complaints), block(block_size) {}
 
   // The next line, without its line break and a CR before that; nothing at the end of input. The
   // text lasts until the next call.
@@ -62,7 +65,8 @@ class line_reader {
     end -= begin;
     begin = 0;
     if (end == block.size()) block.resize(block.size() * 2);
-    (void)errors.flush();
+    (void)out.flush();
+    (void)err.flush();
     if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                  std::streambuf::traits_type::eof())) {
       source = nullptr;
@@ -75,7 +79,8 @@ class line_reader {
   }
 
   std::streambuf* source;  // null once the input has ended
-  std::ostream& errors;
+  std::ostream& out;
+  std::ostream& err;
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block
   std::size_t end = 0;
@@ -216,7 +221,7 @@ class table_rows {
 
 int run_table(expression& e, const given_values& given, int digits, std::istream& in,
               std::ostream& out, std::ostream& err) {
-  line_reader lines(in.rdbuf(), err);
+  line_reader lines(in.rdbuf(), out, err);
   table_rows rows(e, digits, out, err);
   // No header at all: a table without columns, and without rows.
   const int header = rows.take_header(lines.next().value_or(std::string_view{}), given);
