@@ -34,19 +34,24 @@ class line_reader {
   // text lasts until the next call.
   std::optional<std::string_view> next() {
     for (;;) {
-      const char* const first = block.data() + begin;
+      // Only what no earlier search has seen: a long line comes in many reads.
       const auto* const end_of_line =
-          static_cast<const char*>(std::memchr(first, '\n', end - begin));
+          static_cast<const char*>(std::memchr(block.data() + searched, '\n', end - searched));
       if (end_of_line != nullptr) {
-        begin += static_cast<std::size_t>(end_of_line - first) + 1;
-        return without_cr({first, static_cast<std::size_t>(end_of_line - first)});
+        const std::string_view line(block.data() + begin,
+                                    static_cast<std::size_t>(end_of_line - block.data()) - begin);
+        begin += line.size() + 1;
+        searched = begin;
+        return without_cr(line);
       }
+      searched = end;
       if (!refill()) break;
     }
     // A last line without a line break is a line all the same.
     if (begin == end) return std::nullopt;
     const std::string_view last(block.data() + begin, end - begin);
     begin = end;
+    searched = end;
     return without_cr(last);
   }
 
@@ -60,9 +65,9 @@ class line_reader {
   // false at the end of input.
   bool refill() {
     if (source == nullptr) return false;
-    std::copy(block.begin() + static_cast<std::ptrdiff_t>(begin),
-              block.begin() + static_cast<std::ptrdiff_t>(end), block.begin());
+    std::memmove(block.data(), block.data() + begin, end - begin);
     end -= begin;
+    searched -= begin;
     begin = 0;
     if (end == block.size()) block.resize(block.size() * 2);
     (void)out.flush();
@@ -84,6 +89,7 @@ class line_reader {
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block
   std::size_t end = 0;
+  std::size_t searched = 0;  // where the search for the next line break goes on
 };
 
 // Which separator a header shows, in this order; none of them: runs of blanks.
