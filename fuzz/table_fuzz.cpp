@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string expression(input.substr(0, line_end));
   const std::string_view table = input.substr(std::min(line_end + 1, input.size()));
   const std::string digits = std::to_string(1 + size % 17);
-  const std::vector<const char*> arguments = {"-t", "-d", digits.c_str(), expression.c_str()};
+  // "--": an expression such as "-h" is still the expression.
+  const std::vector<const char*> arguments = {"-t", "-d", digits.c_str(), "--", expression.c_str()};
 
   pieces source(table, 1 + size % 97);
   std::istream in(&source);

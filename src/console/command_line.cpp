@@ -43,6 +43,7 @@ constexpr std::string_view usage =
     "valore da NOME=VALORE. Una riga che non si puo' calcolare da' una riga vuota\n"
     "e un messaggio col suo numero, e lo stato d'uscita 1.\n"
     "  printf 'c0;n;t\\n2;1;0,5\\n3;0,1;10\\n' | calcola -t 'C0*exp(n*t)'\n"
+    "  calcola -t -d 17 'C0*exp(n*t)' < dati.tsv      (separati da tabulazioni)\n"
     "\n"
     "  -t, --table      calcola l'espressione per ogni riga di una tabella\n"
     "  -d, --digits N   risultati con N cifre significative, da 1 a 17 (senza,\n"

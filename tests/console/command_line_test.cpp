@@ -397,7 +397,8 @@ TEST(command_line_test, seventeen_digits_read_back_as_the_same_double) {
 TEST(command_line_test, help_goes_to_standard_output_whatever_follows_it) {
   const outcome help = run_program({"--help"});
   EXPECT_TRUE(help.out.starts_with("Uso: calcola\n")) << help.out;
-  for (const char* part : {"ESPRESSIONE [NOME=VALORE]...", "--version", "\n  -- "}) {
+  for (const char* part :
+       {"ESPRESSIONE [NOME=VALORE]...", "--version", "\n  -- ", "--table", "--digits N"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");
