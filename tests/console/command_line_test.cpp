@@ -30,6 +30,8 @@ extern char** environ;
 namespace calcola {
 namespace {
 
+using std::string_literals::operator""s;
+
 struct outcome {
   std::string out;
   std::string err;
@@ -307,6 +309,12 @@ const table_case table_cases[] = {
      "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",
      misused},
     {{"-t", "x"}, "x\nnan\n-NaN\n", "nan\n-nan\n", "", succeeded},
+    // A cell is read as a value line: up to a zero byte, and never "nan(...)".
+    {{"-t", "x"},
+     "x\n7\0abc\n nan(1) \n"s,
+     "7\n\n",
+     "calcola: riga 3: valore non numerico: x=nan(1)\n",
+     failed},
 };
 
 std::string shown(const std::vector<std::string>& arguments) {
