@@ -142,6 +142,32 @@ def table_commands(calcola):
     return found
 
 
+def run_with_cpu(command, input_path):
+    """Wall time and the child's own CPU time (user + system), from its resource usage."""
+    with open(input_path, "rb") as source:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdin=source, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def alternate_with_cpu(programs, rounds, input_path):
+    """Median wall and CPU times per program, the programs taking turns within each round."""
+    wall = {name: [] for name in programs}
+    cpu = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, command in programs.items():
+            seconds, used = run_with_cpu(command, input_path)
+            wall[name].append(seconds)
+            cpu[name].append(used)
+    return ({name: statistics.median(values) for name, values in wall.items()},
+            {name: statistics.median(values) for name, values in cpu.items()})
+
+
 def table_section(calcola, rounds, quick, folder):
     programs = table_commands(calcola)
     path = os.path.join(folder, "table")
@@ -157,10 +183,13 @@ def table_section(calcola, rounds, quick, folder):
           f"{rounds} alternating rounds")
     print(f"# awk: -F'\\t' '{AWK_PROGRAM}'; python3: the csv module. Same results as calcola: "
           + ", ".join(agree))
-    medians = alternate(programs, rounds, lambda name: path)
-    print(f"{'':8} {'rows/s':>12}   calcola's rows/s to this one's")
-    for name, seconds in medians.items():
-        print(f"{name:8} {TABLE_ROWS / seconds:12,.0f}   {seconds / medians['calcola']:6.2f}")
+    wall, cpu = alternate_with_cpu(programs, rounds, path)
+    print("# rows/s by wall time, and by the program's own CPU time (user + system), which")
+    print("# others' work on a shared machine disturbs less; each with calcola's to this one's")
+    print(f"{'':8} {'wall rows/s':>12} {'ratio':>6}   {'CPU rows/s':>12} {'ratio':>6}")
+    for name in programs:
+        print(f"{name:8} {TABLE_ROWS / wall[name]:12,.0f} {wall[name] / wall['calcola']:6.2f}   "
+              f"{TABLE_ROWS / cpu[name]:12,.0f} {cpu[name] / cpu['calcola']:6.2f}")
 
     print("\n# Table mode: peak memory (/usr/bin/time -v) as the table grows")
     print(f"{'rows':>12} {'calcola':>10} {'mawk':>10}")
