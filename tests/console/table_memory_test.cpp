@@ -71,6 +71,8 @@ TEST(table_memory_test, many_rows_take_the_memory_of_a_few) {
   const form forms[] = {{"C0\tn\tt\n", "2.5\t-0.125\t10\n"}, {"c0;n;t\n", "2,5;-0,125;10\n"}};
   for (const form& f : forms) {
     SCOPED_TRACE(f.header);
+    // What a C++ library sets up once, at its first use in the process, is not the table's.
+    (void)table_of(f.header, f.row, 1);
     const run few = table_of(f.header, f.row, 10);
     const run many = table_of(f.header, f.row, 100'000);
     EXPECT_EQ(few.lines, 10u);
