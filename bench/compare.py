@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Times the built calcola against `bc -l` (and python3, and calc where installed) on the same work.
 
-Usage: bench/compare.py [--calcola build/release/src/calcola] [--rounds 5] [--quick]
+Usage: bench/compare.py [--calcola build/release/src/calcola] [--rounds 5] [--quick] [--table-only]
 
 Each measurement alternates the programs round by round and reports medians, so a noisy shared
 machine slows both alike. Prints: batch throughput on 100,000 piped lines, start-up to the first
-result, one long line at several lengths, peak memory per input byte on long lines, and peak
-memory of one line evaluated again and again.
+result, one long line at several lengths, peak memory per input byte on long lines, peak
+memory of one line evaluated again and again, and the table mode: rows per second of one
+formula over a tab-separated table against mawk, gawk and python3's csv module, and its peak
+memory as the table grows.
 """
 import argparse
 import os
@@ -100,16 +102,122 @@ def write_again_session(path, cycles):
         out.write("n\n\n")
 
 
+TABLE_ROWS = 1_000_000
+TABLE_EXPRESSION = "C0*exp(n*t)"
+AWK_PROGRAM = "NR>1{print $1*exp($2*$3)}"
+PYTHON_TABLE = (
+    "import csv, sys\n"
+    "from math import exp\n"
+    "rows = csv.reader(sys.stdin, delimiter='\\t')\n"
+    "next(rows)\n"
+    "w = sys.stdout.write\n"
+    "for c0, n, t in rows:\n"
+    "    w('%g\\n' % (float(c0) * exp(float(n) * float(t))))\n"
+)
+
+
+def write_table(path, rows):
+    """A header C0, n, t and `rows` rows of numbers with dots, tab-separated, the same every time."""
+    with open(path, "w") as out:
+        out.write("C0\tn\tt\n")
+        chunk = []
+        for i in range(rows):
+            c0 = 0.5 + (i * 7919 % 4500) / 1000
+            n = (i * 104729 % 100_001) / 100_000 - 0.5
+            chunk.append(f"{c0:.4f}\t{n:.5f}\t{i % 1000 / 10:.1f}\n")
+            if len(chunk) == 10_000:
+                out.write("".join(chunk))
+                chunk.clear()
+        out.write("".join(chunk))
+
+
+def table_commands(calcola):
+    """Each program computing the same formula for every row of the table on standard input."""
+    found = {"calcola": [calcola, "--table", TABLE_EXPRESSION]}
+    for awk in ("mawk", "gawk"):
+        if shutil.which(awk):
+            found[awk] = [awk, "-F\t", AWK_PROGRAM]
+    if shutil.which("python3"):
+        found["python3"] = ["python3", "-c", PYTHON_TABLE]
+    return found
+
+
+def run_with_cpu(command, input_path):
+    """Wall time and the child's own CPU time (user + system), from its resource usage."""
+    with open(input_path, "rb") as source:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdin=source, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def alternate_with_cpu(programs, rounds, input_path):
+    """Median wall and CPU times per program, the programs taking turns within each round."""
+    wall = {name: [] for name in programs}
+    cpu = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, command in programs.items():
+            seconds, used = run_with_cpu(command, input_path)
+            wall[name].append(seconds)
+            cpu[name].append(used)
+    return ({name: statistics.median(values) for name, values in wall.items()},
+            {name: statistics.median(values) for name, values in cpu.items()})
+
+
+def table_section(calcola, rounds, quick, folder):
+    programs = table_commands(calcola)
+    path = os.path.join(folder, "table")
+    write_table(path, TABLE_ROWS)
+    # All print six significant digits the C way: their results must be the same bytes.
+    outputs = {}
+    for name, command in programs.items():
+        with open(path, "rb") as source:
+            outputs[name] = subprocess.run(command, stdin=source, capture_output=True,
+                                           check=True).stdout
+    agree = [name for name in programs if outputs[name] == outputs["calcola"]]
+    print(f"\n# Table: '{TABLE_EXPRESSION}' over {TABLE_ROWS:,} tab-separated rows, median of "
+          f"{rounds} alternating rounds")
+    print(f"# awk: -F'\\t' '{AWK_PROGRAM}'; python3: the csv module. Same results as calcola: "
+          + ", ".join(agree))
+    wall, cpu = alternate_with_cpu(programs, rounds, path)
+    print("# rows/s by wall time, and by the program's own CPU time (user + system), which")
+    print("# others' work on a shared machine disturbs less; each with calcola's to this one's")
+    print(f"{'':8} {'wall rows/s':>12} {'ratio':>6}   {'CPU rows/s':>12} {'ratio':>6}")
+    for name in programs:
+        print(f"{name:8} {TABLE_ROWS / wall[name]:12,.0f} {wall[name] / wall['calcola']:6.2f}   "
+              f"{TABLE_ROWS / cpu[name]:12,.0f} {cpu[name] / cpu['calcola']:6.2f}")
+
+    print("\n# Table mode: peak memory (/usr/bin/time -v) as the table grows")
+    print(f"{'rows':>12} {'calcola':>10} {'mawk':>10}")
+    counts = [10_000, 1_000_000] + ([] if quick else [10_000_000])
+    for rows in counts:
+        write_table(path, rows)
+        peaks = {name: peak_rss_bytes(programs[name], path)
+                 for name in ("calcola", "mawk") if name in programs}
+        shown = [f"{peaks[name] / 2**20:7.1f} MB" if name in peaks else f"{'-':>10}"
+                 for name in ("calcola", "mawk")]
+        print(f"{rows:>12,} {shown[0]:>10} {shown[1]:>10}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--calcola", default="build/release/src/calcola")
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--quick", action="store_true", help="skip the 1e7 line and 100 MB memory")
+    parser.add_argument("--quick", action="store_true",
+                        help="skip the 1e7 line, 100 MB memory and the 1e7-row table")
+    parser.add_argument("--table-only", action="store_true", help="only the table mode")
     args = parser.parse_args()
     calcola = os.path.abspath(args.calcola)
     programs = commands(calcola)
 
     with tempfile.TemporaryDirectory() as folder:
+        if args.table_only:
+            table_section(calcola, args.rounds, args.quick, folder)
+            return
         paths = batch_inputs(folder)
         print(f"# Batch: {LINES} piped lines, median of {args.rounds} alternating rounds")
         medians = alternate(programs, args.rounds, lambda name: paths[name])
@@ -162,6 +270,8 @@ def main():
             peak = peak_rss_bytes(programs["calcola"], path)
             seconds = alternate({"calcola": programs["calcola"]}, 3, lambda name: path)["calcola"]
             print(f"{cycles:>15,} {peak / 2**20:7.1f} MB {seconds * 1e3:9.1f}")
+
+        table_section(calcola, args.rounds, args.quick, folder)
 
 
 if __name__ == "__main__":

@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t next = 0;
   for (int round = 0; round < 2 && e.code() == expression::ok; ++round) {
     for (const std::string& name : names) {
-      const std::string_view text = values.empty() ? "" : values[next++ % values.size()];
+      // A view of the value itself: `values.empty() ? "" : values[i]` would be a view of a
+      // temporary copy, gone before the conversion reads it.
+      const std::string_view text =
+          values.empty() ? std::string_view{} : std::string_view{values[next++ % values.size()]};
       // A text that is not one number: the dialogue would ask again; here it is 0.
       e.set_variable(calcola::variable(name, calcola::value_line_number(text).value_or(0.0)));
     }

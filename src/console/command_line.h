@@ -1,6 +1,8 @@
-// The program's arguments: help, version, or one expression evaluated for a script.
+// The program's arguments: help, version, one expression evaluated for a script, or one
+// expression over a table of values read from standard input.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -9,15 +11,16 @@ namespace calcola {
 
 // Exit statuses of a run that the arguments decide.
 inline constexpr int status_answered = 0;
-// The expression, or a value given for it, cannot give a result.
+// The expression, or a value given for it, cannot give a result; in the table mode, also a row
+// that gave none.
 inline constexpr int status_failed = 1;
 // The arguments themselves are wrong: an unknown option, a second expression.
 inline constexpr int status_bad_usage = 2;
 
 // Runs what `arguments` (the program's, without its own name) ask for and returns the exit
-// status; nothing, without touching either stream, when they ask for the interactive session
-// (none at all, or only "--").
-std::optional<int> run_command_line(std::span<const char* const> arguments, std::ostream& out,
-                                    std::ostream& err);
+// status; nothing, without touching any stream, when they ask for the interactive session
+// (none at all, or only "--"). Only the table mode reads `in`.
+std::optional<int> run_command_line(std::span<const char* const> arguments, std::istream& in,
+                                    std::ostream& out, std::ostream& err);
 
 }  // namespace calcola

@@ -25,13 +25,6 @@ int run(std::istream& in, std::ostream& out) {
   return calcola::run_main_loop(in, out);
 }
 
-int run_session(std::ostream& out) {
-  // Reading flushes the output first, so every prompt is out before the program waits.
-  calcola::input_buffer input(calcola::standard_input, out);
-  std::istream in(&input);
-  return run(in, out);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,8 +32,12 @@ int main(int argc, char* argv[]) {
   std::ostream out(&output);
   calcola::output_buffer errors(calcola::standard_error);
   std::ostream err(&errors);
+  // Reading flushes the output first, so every prompt, and every row's result in the table mode,
+  // is out before the program waits.
+  calcola::input_buffer input(calcola::standard_input, out);
+  std::istream in(&input);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
-  const std::optional<int> answered = calcola::run_command_line(arguments, out, err);
+  const std::optional<int> answered = calcola::run_command_line(arguments, in, out, err);
   // What is still pending goes out as the buffers go.
-  return answered ? *answered : run_session(out);
+  return answered ? *answered : run(in, out);
 }

@@ -63,32 +63,50 @@ double leading_number(std::string_view text, std::size_t& length) {
 
 namespace {
 
-// What isspace calls white space in the "C" locale.
-constexpr std::string_view white_space = " \t\r\n\v\f";
+// What isspace calls white space in the "C" locale: blank, tab, LF, VT, FF, CR.
+constexpr bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
 bool is_blank(std::string_view text) {
-  return text.find_first_not_of(white_space) == std::string_view::npos;
+  return std::all_of(text.begin(), text.end(), is_white_space);
 }
 
-std::optional<double> value_line_number(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  const std::size_t first = text.find_first_not_of(white_space);
-  if (first == std::string_view::npos) return 0.0;
-  text = text.substr(first, text.find_last_not_of(white_space) + 1 - first);
-  // The C conversions also read "nan(...)", which is not a number anyone types.
-  if (text.find('(') != std::string_view::npos) return std::nullopt;
-  std::string copy;
-  if (text.find(',') != std::string_view::npos) {
-    copy.assign(text);
-    std::replace(copy.begin(), copy.end(), ',', '.');
-    text = copy;
-  }
+namespace {
+
+std::string_view without_white_space_around(std::string_view text) {
+  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<double> whole_number(std::string_view text) {
   std::size_t length = 0;
   const double number = leading_number(text, length);
   if (length == 0 || length != text.size()) return std::nullopt;
   return number;
+}
+
+}  // namespace
+
+std::optional<double> value_line_number(std::string_view text) {
+  // First as most values come: a number with no comma, no zero byte and no "nan(...)", which
+  // the conversion takes whole, so that nothing else need look at its characters. The table
+  // mode reads every cell of a table through here, and its rows per second against awk's need
+  // this order.
+  const std::string_view plain = without_white_space_around(text);
+  if (plain.empty()) return 0.0;
+  if (plain.back() != ')') {
+    if (const std::optional<double> number = whole_number(plain)) return number;
+  }
+  text = without_white_space_around(text.substr(0, text.find('\0')));
+  if (text.empty()) return 0.0;
+  // The C conversions also read "nan(...)", which is not a number anyone types.
+  if (text.find('(') != std::string_view::npos) return std::nullopt;
+  if (text.find(',') == std::string_view::npos) return whole_number(text);
+  std::string copy(text);
+  std::replace(copy.begin(), copy.end(), ',', '.');
+  return whole_number(copy);
 }
 
 double strtod_leading_number(std::string_view text) {

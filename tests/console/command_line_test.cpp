@@ -2,27 +2,35 @@
 // output and standard error, and its exit status.
 #include "console/command_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/main_loop.h"
 #include "console/messages.h"
+#include "scanner/number_text.h"
 
 extern char** environ;
 
 namespace calcola {
 namespace {
+
+using std::string_literals::operator""s;
 
 struct outcome {
   std::string out;
@@ -56,18 +64,31 @@ class captured {
   const int fd;
 };
 
-// The built program, with standard input at its end.
-outcome run_program(const std::vector<std::string>& arguments) {
+// Puts `text` in the file for the child to read from its start.
+bool fill(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return lseek(fd, 0, SEEK_SET) == 0;
+}
+
+// The built program, reading `input` on its standard input.
+outcome run_program(const std::vector<std::string>& arguments, const std::string& input = {}) {
   std::vector<char*> argv{const_cast<char*>(CALCOLA_BINARY)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const captured in;
   const captured out;
   const captured err;
   outcome result;
-  if (out.fd < 0 || err.fd < 0) return result;
+  if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !fill(in.fd, input)) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, in.fd, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out.fd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err.fd, STDERR_FILENO);
   pid_t pid = -1;
@@ -81,17 +102,15 @@ outcome run_program(const std::vector<std::string>& arguments) {
   return result;
 }
 
-// What main does with the same arguments, on string streams and an input at its end.
-outcome run_in_process(const std::vector<std::string>& arguments) {
+// What main does with the same arguments, on string streams.
+outcome run_in_process(const std::vector<std::string>& arguments, const std::string& input = {}) {
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  std::optional<int> status = run_command_line(argv, out, err);
-  if (!status) {
-    std::istringstream nothing;
-    status = run_main_loop(nothing, out);
-  }
+  std::optional<int> status = run_command_line(argv, in, out, err);
+  if (!status) status = run_main_loop(in, out);
   return {out.str(), err.str(), *status};
 }
 
@@ -179,6 +198,123 @@ const command_case cases[] = {
      failed},
     // A wrong value is found before a missing one, and before the expression fails.
     {{"x*y/", "x=a"}, "", "calcola: valore non numerico: x=a\n", failed},
+    // Significant digits: every form of the option, the last one counting; 17 gives back the
+    // double itself.
+    {{"-d", "1", "2/3"}, "0.7\n", "", succeeded},
+    {{"-d3", "x/3", "x=2"}, "0.667\n", "", succeeded},
+    {{"--digits", "6", "2/3"}, "0.666667\n", "", succeeded},
+    {{"--digits=17", "0.1"}, "0.10000000000000001\n", "", succeeded},
+    {{"-d", "17", "-d", "2", "2/3"}, "0.67\n", "", succeeded},
+    {{"-d", "17", "1/x", "x=-0"}, "-inf\n", "", succeeded},
+    {{"-d", "0", "2/3"},
+     "",
+     "calcola: numero di cifre non valido: 0 (vedi calcola --help)\n",
+     misused},
+    {{"-d18", "2/3"},
+     "",
+     "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",
+     misused},
+    {{"--digits=", "2/3"},
+     "",
+     "calcola: numero di cifre non valido:  (vedi calcola --help)\n",
+     misused},
+    {{"-d", "+5", "2/3"},
+     "",
+     "calcola: numero di cifre non valido: +5 (vedi calcola --help)\n",
+     misused},
+    {{"-d", "six", "2/3"},
+     "",
+     "calcola: numero di cifre non valido: six (vedi calcola --help)\n",
+     misused},
+    {{"-d"}, "", "calcola: opzione senza argomento: -d (vedi calcola --help)\n", misused},
+    // The options of a script's forms, with no expression: not the dialogue.
+    {{"-d", "3"}, "", "calcola: manca l'espressione (vedi calcola --help)\n", misused},
+    {{"--table", "--"}, "", "calcola: manca l'espressione (vedi calcola --help)\n", misused},
+};
+
+struct table_case {
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+const table_case table_cases[] = {
+    // Each separator, as the header shows it.
+    {{"-t", "C0*exp(n*t)"}, "C0\tn\tt\n2\t1\t0.5\n1\t2\t1\n", "3.29744\n7.38906\n", "", succeeded},
+    {{"--table", "C0*exp(n*t)"},
+     "c0;n;t\n2;1;0,5\n3;0,1;10\n",
+     "3.29744\n8.15485\n",
+     "",
+     succeeded},
+    {{"-t", "C0*exp(n*t)"}, "c0,n,t\n2,1,0.5\n", "3.29744\n", "", succeeded},
+    {{"-t", "C0*exp(n*t)"}, "  c0   n t\n2 1\t 0.5  \n", "3.29744\n", "", succeeded},
+    // A tab decides over ";" and ",", and ";" over ",": commas in the cells are decimal points.
+    {{"-t", "a+b"}, "a;b\tc,d\n1,5;2\t9\n", "", "calcola: variabile senza valore: a\n", failed},
+    {{"-t", "a*2"}, "a;b,c\n1,5;x\n", "3\n", "", succeeded},
+    // Names in any case, blanks around names and cells, columns the expression does not name.
+    {{"-t", "x*Y"}, "nome ; X ; y ; nota\nuno ; 2 ; 3 ; 1/3\n", "6\n", "", succeeded},
+    // A UTF-8 header as a spreadsheet saves it, and CR LF line ends.
+    {{"-t", "x+y"}, "\xEF\xBB\xBFx;y\r\n1;2\r\n3,5;2\r\n", "3\n5.5\n", "", succeeded},
+    // A NAME=VALUE for a variable without a column; not for one with a column.
+    {{"-t", "C0*exp(n*t)", "c0=2"}, "n t\n1 0.5\n", "3.29744\n", "", succeeded},
+    {{"-t", "x*y", "Y=2"},
+     "x;y\n1;2\n",
+     "",
+     "calcola: NOME=VALORE per una colonna della tabella: Y=2 (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x*y"}, "x\n1\n", "", "calcola: variabile senza valore: y\n", failed},
+    {{"-t", "x*y"}, "x;y;X\n1;2;3\n", "", "calcola: colonna ripetuta: X\n", failed},
+    {{"-t", "x", "y=1"}, "x\n1\n", "", "calcola: variabile assente nell'espressione: y\n", failed},
+    {{"-t", "(x"}, "x\n1\n", "", "calcola: bilanciamento di parentesi\n", failed},
+    // A row that gives no result: an empty line, the row's line and the reason, and the rows
+    // after it still computed.
+    {{"-t", "x*y"},
+     "x;y\n1;2\n1;abc\n3;4\n",
+     "2\n\n12\n",
+     "calcola: riga 3: valore non numerico: y=abc\n",
+     failed},
+    {{"-t", "x*y"},
+     "x;y\n1\n2;3\n1;2;3\n;\n\n",
+     "\n6\n\n0\n\n",
+     "calcola: riga 2: numero di celle errato: 1 invece di 2\n"
+     "calcola: riga 4: numero di celle errato: 3 invece di 2\n"
+     "calcola: riga 6: numero di celle errato: 1 invece di 2\n",
+     failed},
+    {{"-t", "x*"},
+     "x\n1\n2\n",
+     "\n\n",
+     "calcola: riga 2: errore generico\ncalcola: riga 3: errore generico\n",
+     failed},
+    // One column: an empty line is an empty cell, so 0; a last line without its line break counts.
+    {{"-t", "x+1"}, "x\n1\n\n 2 \n3", "2\n1\n3\n4\n", "", succeeded},
+    // No rows, no columns, no variables.
+    {{"-t", "x*y"}, "x;y\n", "", "", succeeded},
+    {{"-t", "x*y"}, "x;y", "", "", succeeded},
+    {{"-t", "2+3"}, "", "", "", succeeded},
+    {{"-t", "x"}, "", "", "calcola: variabile senza valore: x\n", failed},
+    {{"-t", "2+3"}, "a;b\n1;2\nuno;due\n", "5\n5\n", "", succeeded},
+    // Significant digits; infinities and NaNs as in the dialogue.
+    {{"-t", "-d", "1", "1/x"}, "x\n3\n", "0.3\n", "", succeeded},
+    {{"-d6", "-t", "1/x"}, "x\n3\n", "0.333333\n", "", succeeded},
+    {{"-t", "--digits=17", "1/x"},
+     "x\n3\n0\n-0\n",
+     "0.33333333333333331\ninf\n-inf\n",
+     "",
+     succeeded},
+    {{"-t", "-d", "18", "x"},
+     "x\n3\n",
+     "",
+     "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x"}, "x\nnan\n-NaN\n", "nan\n-nan\n", "", succeeded},
+    // A cell is read as a value line: up to a zero byte, and never "nan(...)".
+    {{"-t", "x"},
+     "x\n7\0abc\n nan(1) \n"s,
+     "7\n\n",
+     "calcola: riga 3: valore non numerico: x=nan(1)\n",
+     failed},
 };
 
 std::string shown(const std::vector<std::string>& arguments) {
@@ -198,10 +334,79 @@ TEST(command_line_test, each_command_line_prints_its_output_and_returns_its_stat
   }
 }
 
+TEST(command_line_test, each_table_gives_a_line_for_each_row_and_its_status) {
+  for (const table_case& row : table_cases) {
+    SCOPED_TRACE(shown(row.arguments) + " < '" + row.input + "'");
+    for (const outcome& got :
+         {run_program(row.arguments, row.input), run_in_process(row.arguments, row.input)}) {
+      EXPECT_EQ(got.out, row.out);
+      EXPECT_EQ(got.err, row.err);
+      EXPECT_EQ(got.status, row.status);
+    }
+  }
+}
+
+// Rows that a block's end cuts, a line longer than a block, and rows after it: each read whole.
+TEST(command_line_test, a_table_is_read_whole_across_the_blocks_it_comes_in) {
+  std::string input = "nome;x;y\n";
+  std::string expected;
+  for (int row = 0; row < 20'000; ++row) {
+    // Rows of varying lengths, so that the block ends fall anywhere in a row.
+    input.append("r").append(static_cast<std::size_t>(row % 13), 'o').append(";");
+    input.append(std::to_string(row)).append(",5;").append(std::to_string(row % 7)).append("\n");
+    expected += std::to_string(row * 2 + 1 + row % 7) + "\n";
+  }
+  input.append("lunga;").append(200'000, ' ').append("1;2\n3;4;5\n");
+  expected += "4\n13\n";
+  const std::vector<std::string> arguments = {"-t", "2*x+y"};
+  for (const outcome& got : {run_program(arguments, input), run_in_process(arguments, input)}) {
+    EXPECT_TRUE(got.out == expected) << "the results differ";
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, succeeded);
+  }
+}
+
+// With 17 digits every result reads back as the very double the expression gave.
+TEST(command_line_test, seventeen_digits_read_back_as_the_same_double) {
+  std::mt19937_64 bits(20);
+  std::string input = "x\n";
+  std::vector<double> expected;
+  for (int row = 0; row < 2'000; ++row) {
+    // Any finite double, from the tiniest subnormal to the largest.
+    double x = 0.0;
+    do {
+      const std::uint64_t pattern = bits();
+      std::memcpy(&x, &pattern, sizeof x);
+    } while (!std::isfinite(x));
+    std::array<char, 40> text{};
+    input.append(text.data(),
+                 static_cast<std::size_t>(std::snprintf(text.data(), text.size(), "%.17g\n", x)));
+    expected.push_back(x / 3);
+  }
+  const std::vector<std::string> arguments = {"-t", "-d", "17", "x/3"};
+  for (const outcome& got : {run_program(arguments, input), run_in_process(arguments, input)}) {
+    std::istringstream lines(got.out);
+    std::string line;
+    std::size_t wrong = 0;
+    std::size_t row = 0;
+    for (; std::getline(lines, line); ++row) {
+      const std::optional<double> back = value_line_number(line);
+      if (row >= expected.size() || !back ||
+          std::memcmp(&*back, &expected[row], sizeof *back) != 0) {
+        ++wrong;
+      }
+    }
+    EXPECT_EQ(row, expected.size());
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(got.status, succeeded);
+  }
+}
+
 TEST(command_line_test, help_goes_to_standard_output_whatever_follows_it) {
   const outcome help = run_program({"--help"});
   EXPECT_TRUE(help.out.starts_with("Uso: calcola\n")) << help.out;
-  for (const char* part : {"ESPRESSIONE [NOME=VALORE]...", "--version", "\n  -- "}) {
+  for (const char* part :
+       {"ESPRESSIONE [NOME=VALORE]...", "--version", "\n  -- ", "--table", "--digits N"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");
