@@ -1,5 +1,6 @@
 # The wine prefix of the transcript tests. ACTION=make makes a fresh one at PREFIX with WINE;
-# ACTION=stop stops its server (WINESERVER), which would otherwise linger after the last test.
+# ACTION=remove stops its server (WINESERVER), which would otherwise linger after the last test,
+# and removes the prefix: some 700 MB, made anew by the next run anyway.
 # No Mono or Gecko: a console program needs neither, and wine would try to fetch them.
 set(ENV{WINEPREFIX} ${PREFIX})
 set(ENV{WINEDEBUG} -all)
@@ -10,7 +11,11 @@ if(ACTION STREQUAL make)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "wine could not make its prefix ${PREFIX}: ${status}")
   endif()
-elseif(ACTION STREQUAL stop AND WINESERVER AND EXISTS ${PREFIX})
-  # Nothing to stop when the server has already gone by itself.
-  execute_process(COMMAND ${WINESERVER} -k RESULT_VARIABLE ignored ERROR_QUIET)
+elseif(ACTION STREQUAL remove AND EXISTS ${PREFIX})
+  if(WINESERVER)
+    # Nothing to stop when the server has already gone by itself; -w waits until it has.
+    execute_process(COMMAND ${WINESERVER} -k RESULT_VARIABLE ignored ERROR_QUIET)
+    execute_process(COMMAND ${WINESERVER} -w RESULT_VARIABLE ignored ERROR_QUIET TIMEOUT 50)
+  endif()
+  file(REMOVE_RECURSE ${PREFIX})
 endif()
