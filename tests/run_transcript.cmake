@@ -25,6 +25,7 @@ execute_process(
   COMMAND ${launcher} ${PROGRAM}
   INPUT_FILE ${input}
   OUTPUT_FILE ${ACTUAL}
+  ERROR_VARIABLE errors
   RESULT_VARIABLE status
   TIMEOUT 100)
 set(expected_status 0)
@@ -39,10 +40,12 @@ if(FOLD_CRLF)
   string(REPLACE "0d 0a " "0a " actual "${actual}")
   string(REPLACE " " "" actual "${actual}")
 endif()
+# What the program (or its launcher) wrote to standard error shows with a failure.
 if(NOT expected STREQUAL actual)
-  message(FATAL_ERROR "output differs from ${CASE}.out; see ${ACTUAL}")
+  message(FATAL_ERROR "output differs from ${CASE}.out; see ${ACTUAL}\n"
+    "exit status ${status}, standard error:\n${errors}")
 endif()
 if(NOT status STREQUAL expected_status)
-  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}")
+  message(FATAL_ERROR "exit status ${status}, expected ${expected_status}; standard error:\n${errors}")
 endif()
 file(REMOVE ${ACTUAL} ${ACTUAL}.in)

@@ -11,6 +11,11 @@ if(ACTION STREQUAL make)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "wine could not make its prefix ${PREFIX}: ${status}")
   endif()
+  # wineboot returns while the prefix's services are still settling in: the tests start once
+  # they have all ended.
+  if(WINESERVER)
+    execute_process(COMMAND ${WINESERVER} -w RESULT_VARIABLE ignored TIMEOUT 120)
+  endif()
 elseif(ACTION STREQUAL remove AND EXISTS ${PREFIX})
   if(WINESERVER)
     # Nothing to stop when the server has already gone by itself; -w waits until it has.
