@@ -3,7 +3,7 @@
 namespace calcola::testing {
 
 // Nothing runs a child here yet: the tests that need one skip themselves with this reason, and
-// the transcripts (tools/run-transcripts under wine) cover the program's own input and output.
+// the transcripts (ctest --preset windows, under wine) cover the program's own input and output.
 struct child_process::state {};
 
 std::string_view child_process::unsupported_reason() {
