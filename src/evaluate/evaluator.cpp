@@ -10,7 +10,23 @@ namespace {
 // of them, in place, and leaves one number in their stead.
 bool can_apply(const operation& op, std::size_t depth) {
   const auto arity = static_cast<std::size_t>(op.arity);
-  return op.callback != nullptr && arity >= 1 && depth >= arity;
+  return op.callback != nullptr && arity >= 1 && arity <= max_arity && depth >= arity;
+}
+// The walk moves the stack's top for an operation of one operand or of two.
+static_assert(max_arity == 2);
+
+// The four arithmetic operators computed in place, the rest through their callbacks: a call
+// through a pointer costs more than the arithmetic itself, and these are most of the operations
+// of a line. With the two tests below (the arity, and in variable::get_value the holder), it is
+// what brings evaluating again with new values from about 1.2 to about 1.1 times muparser's time
+// on the 40-token line (bench/ratios.py, bm_handle_long).
+double compute(const operation& op, const double* operands) {
+  const callback_type callback = op.callback;
+  if (callback == &add) return add(operands);
+  if (callback == &subtract) return subtract(operands);
+  if (callback == &multiply) return multiply(operands);
+  if (callback == &divide) return divide(operands);
+  return callback(operands);
 }
 
 // No test of depth, room or callback here: the evaluator's making has made sure that none can fail
@@ -28,10 +44,13 @@ double* walk(const symbol* const* begin, const symbol* const* end, double* top,
       continue;
     }
     const operation& op = *s->get_operation();
-    const double number = op.callback(top);
-    top += op.arity;
+    const double number = compute(op, top);
+    // The result takes the place of the operands: one place less for two of them. Tested rather
+    // than added, so that where the next step's operands lie does not wait for the table entry
+    // to be read.
+    if (op.arity == 2) ++top;
+    *top = number;
     (*results++)->set_number(number);
-    *--top = number;
   }
   return top;
 }

@@ -5,10 +5,6 @@
 namespace calcola {
 
 double power(const double* a) { return std::pow(a[1], a[0]); }
-double multiply(const double* a) { return a[0] * a[1]; }
-double divide(const double* a) { return a[1] / a[0]; }
-double add(const double* a) { return a[1] + a[0]; }
-double subtract(const double* a) { return a[1] - a[0]; }
 double natural_log(const double* a) { return std::log(a[0]); }
 double exponential(const double* a) { return std::exp(a[0]); }
 double sine(const double* a) { return std::sin(a[0]); }

@@ -44,10 +44,11 @@ extern const std::array<operation, operation_count> operations;
 inline constexpr const operation* operation_table = operations.data();
 
 [[nodiscard]] double power(const double* a);
-[[nodiscard]] double multiply(const double* a);
-[[nodiscard]] double divide(const double* a);
-[[nodiscard]] double add(const double* a);
-[[nodiscard]] double subtract(const double* a);
+// In line, so that the evaluator can compute these where it dispatches them (see walk()).
+[[nodiscard]] inline double multiply(const double* a) { return a[0] * a[1]; }
+[[nodiscard]] inline double divide(const double* a) { return a[1] / a[0]; }
+[[nodiscard]] inline double add(const double* a) { return a[1] + a[0]; }
+[[nodiscard]] inline double subtract(const double* a) { return a[1] - a[0]; }
 [[nodiscard]] double natural_log(const double* a);
 [[nodiscard]] double exponential(const double* a);
 [[nodiscard]] double sine(const double* a);

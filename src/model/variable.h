@@ -19,7 +19,11 @@ class variable : public value {  // NOLINT(cppcoreguidelines-special-member-func
   variable& operator=(const variable& other);
   virtual ~variable() = default;
 
-  [[nodiscard]] double get_value() const final { return holder->value::get_value(); }
+  // A registered variable is its own holder: its number is read from itself, without waiting
+  // for the holder's address first. The evaluator reads a variable so at each of its steps.
+  [[nodiscard]] double get_value() const final {
+    return is_own_holder() ? value::get_value() : holder->value::get_value();
+  }
   // Only a variable that is its own holder keeps a number; a copy ignores the call. Final and
   // in line, as a caller that sets a variable many times calls it directly.
   void set_value(const double& x) final {
