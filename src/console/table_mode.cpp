@@ -96,7 +96,6 @@ class line_reader {
 constexpr std::string_view separators = "\t;,";
 constexpr char blank_runs = ' ';
 constexpr std::string_view blanks = " \t";
-constexpr std::string_view white_space = " \t\r\n\v\f";
 // What a spreadsheet may put before a table that it saves as UTF-8.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
@@ -130,12 +129,6 @@ void split(std::string_view line, char separator, std::vector<std::string_view>&
   if (cells.empty()) cells.push_back(line);
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(white_space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(white_space) + 1 - first);
-}
-
 // A table's columns, what each gives the expression, and the rows computed with them.
 class table_rows {
  public:
@@ -153,7 +146,7 @@ class table_rows {
     handles.assign(cells.size(), nullptr);
     std::vector<bool> in_column(given.names.size(), false);
     for (std::size_t column = 0; column < cells.size(); ++column) {
-      const std::string_view name = trimmed(cells[column]);
+      const std::string_view name = without_white_space_around(cells[column]);
       column_names.emplace_back(name);
       const std::string key = to_lower(name);
       const auto found = std::lower_bound(given.names.begin(), given.names.end(), key);

@@ -72,13 +72,13 @@ bool is_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), is_white_space);
 }
 
-namespace {
-
 std::string_view without_white_space_around(std::string_view text) {
   while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
   return text;
 }
+
+namespace {
 
 std::optional<double> whole_number(std::string_view text) {
   std::size_t length = 0;

@@ -21,6 +21,9 @@ namespace calcola {
 [[nodiscard]] double strtod_leading_number(std::string_view text);
 [[nodiscard]] double strtod_leading_number(std::string_view text, std::size_t& length);
 
+// `text` without the white space (blank, tab, CR, LF, VT, FF) at its start and its end.
+[[nodiscard]] std::string_view without_white_space_around(std::string_view text);
+
 // Whether `text` holds nothing but white space (blank, tab, CR, LF, VT, FF), or nothing at all.
 [[nodiscard]] bool is_blank(std::string_view text);
 
