@@ -441,9 +441,10 @@ check_stop_then_kill() {
   pid=$(program_pid)
   keys 'text:kill %1' Enter
   wait_for_end_of "$pid"
-  # bash may call the job stopped once more before it has reaped it; it tells the end after.
-  keys Enter
-  wait_for_lines 'Terminated' 1
+  # bash may call the job stopped once more before it has reaped it, and may or may not tell its
+  # end after: the shell's answer to a command of its own says that it is ready for the next.
+  keys 'text:echo reaped' Enter
+  wait_for_lines '^reaped$' 1
   # shellcheck disable=SC2016
   keys 'text:stty -a >"$HOME/after_stop"; "$program"' Enter
   at_prompt "$expression_prompt" 2 text:1+1
@@ -451,7 +452,8 @@ check_stop_then_kill() {
   pid=$(program_pid)
   kill -TERM "$pid"
   wait_for_end_of "$pid"
-  wait_for_lines 'Terminated' 2
+  keys 'text:echo reaped' Enter
+  wait_for_lines '^reaped$' 2
   # shellcheck disable=SC2016
   keys 'text:stty -a >"$HOME/after_term"; exit' Enter
   expect_end 0
