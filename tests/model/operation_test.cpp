@@ -190,6 +190,28 @@ TEST(operation_callbacks_test, two_operand_callbacks_take_the_right_operand_firs
   }
 }
 
+// A square is computed as a product: it must give pow's number bit for bit, signed zeros,
+// infinities, overflow and underflow included, and a NaN with pow's sign ("nan" or "-nan").
+TEST(operation_callbacks_test, a_square_gives_what_pow_gives) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double bases[] = {0.0,    -0.0, 3.0,  -1.5, 0.1,  1e200,   -1e200, 1e-200, -1e-170,
+                          5e-324, inf,  -inf, nan,  -nan, 1.0 / 3, 1e154,  -7e153, 2.5e-162};
+  for (const double base : bases) {
+    SCOPED_TRACE(testing::Message() << base << "^2");
+    const double operands[2] = {2.0, base};
+    const double got = entry("^").callback(operands);
+    // Through a volatile, or the compiler would turn this pow into a product too.
+    volatile double two = 2.0;
+    const double want = std::pow(base, two);
+    EXPECT_EQ(std::signbit(got), std::signbit(want));
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 TEST(operation_callbacks_test, invalid_operations_give_a_nan_and_evaluation_goes_on) {
   struct row {
     std::string_view name;
