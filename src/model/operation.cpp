@@ -11,7 +11,8 @@ namespace calcola {
 // goes through pow, so that its sign, which "nan" and "-nan" show, is pow's on every system,
 // whatever the system's rule for the product of NaNs.
 double power(const double* a) {
-  if (a[0] == 2.0 && !std::isnan(a[1])) return a[1] * a[1];
+  constexpr double square = 2.0;
+  if (a[0] == square && !std::isnan(a[1])) return a[1] * a[1];
   return std::pow(a[1], a[0]);
 }
 double natural_log(const double* a) { return std::log(a[0]); }
