@@ -165,13 +165,15 @@ int report_code(int code, std::ostream& err) {
 int give_values(expression& e, std::span<const char* const> assignments, given_values& given,
                 std::ostream& err) {
   given.names = collect_variable_names(e.registry());
+  given.variables.clear();
+  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
   given.arguments.assign(given.names.size(), {});
   for (const std::string_view assignment : assignments) {
     const std::size_t equals = assignment.find('=');
-    const std::string name = to_lower(assignment.substr(0, equals));
-    // In the registry's order: ascending.
-    const auto found = std::lower_bound(given.names.begin(), given.names.end(), name);
-    if (found == given.names.end() || *found != name) {
+    // A registered name the dialogue does not ask for is none of the expression's variables.
+    const auto found = std::find(given.variables.begin(), given.variables.end(),
+                                 e.find_variable(assignment.substr(0, equals)));
+    if (found == given.variables.end()) {
       return text::complain(err, status_failed, text::not_in_expression,
                             assignment.substr(0, equals));
     }
@@ -179,8 +181,8 @@ int give_values(expression& e, std::span<const char* const> assignments, given_v
     const std::string_view value = assignment.substr(equals + 1);
     const std::optional<double> number = value_line_number(value);
     if (!number || is_blank(value)) return refuse_value(err, assignment);
-    e.find_variable(name)->set_value(*number);
-    given.arguments[static_cast<std::size_t>(found - given.names.begin())] = assignment;
+    (*found)->set_value(*number);
+    given.arguments[static_cast<std::size_t>(found - given.variables.begin())] = assignment;
   }
   return status_answered;
 }
@@ -216,7 +218,11 @@ int answer(const request& asked, std::span<const char* const> operands, std::ist
   given_values given;
   const int status = give_values(e, assignments, given, err);
   if (status != status_answered) return status;
-  if (asked.table) return run_table(e, given, asked.digits, in, out, err);
+  if (asked.table) {
+    table_options options;
+    options.digits = asked.digits;
+    return run_table(e, given, options, {}, in, out, err);
+  }
   return evaluate_once(e, given, asked.digits, out, err);
 }
 

@@ -7,15 +7,9 @@
 #include <ostream>
 #include <span>
 
-namespace calcola {
+#include "console/exit_status.h"
 
-// Exit statuses of a run that the arguments decide.
-inline constexpr int status_answered = 0;
-// The expression, or a value given for it, cannot give a result; in the table mode, also a row
-// that gave none.
-inline constexpr int status_failed = 1;
-// The arguments themselves are wrong: an unknown option, a second expression.
-inline constexpr int status_bad_usage = 2;
+namespace calcola {
 
 // Runs what `arguments` (the program's, without its own name) ask for and returns the exit
 // status; nothing, without touching any stream, when they ask for the interactive session

@@ -2,6 +2,8 @@
 // break, never a word on standard output.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <string_view>
 
@@ -27,10 +29,36 @@ inline constexpr std::string_view row = "riga ";
 inline constexpr std::string_view cell_count = "numero di celle errato: ";
 inline constexpr std::string_view instead_of = " invece di ";
 
-// Writes the complaint and returns `status`, so that a caller can return what it reports.
+// Writes text that came from the input (a cell, a name, a VALUE, a file's name) with every control
+// byte (below 32, and 127) as \xNN: raw, a table could move the cursor or retitle the terminal
+// through a message.
+inline void write_visible(std::ostream& out, std::string_view quoted) {
+  constexpr std::string_view hex_digits = "0123456789abcdef";
+  constexpr unsigned char first_printable = 0x20;
+  constexpr unsigned char delete_byte = 0x7f;
+  for (std::size_t at = 0; at < quoted.size();) {
+    std::size_t plain = at;
+    while (plain < quoted.size() && static_cast<unsigned char>(quoted[plain]) >= first_printable &&
+           static_cast<unsigned char>(quoted[plain]) != delete_byte) {
+      ++plain;
+    }
+    out.write(quoted.data() + at, static_cast<std::streamsize>(plain - at));
+    if (plain == quoted.size()) break;
+    const auto byte = static_cast<unsigned char>(quoted[plain]);
+    const std::array<char, 4> escaped = {'\\', 'x', hex_digits[byte >> 4U],
+                                         hex_digits[byte & 0xfU]};
+    out.write(escaped.data(), escaped.size());
+    at = plain + 1;
+  }
+}
+
+// Writes the complaint and returns `status`, so that a caller can return what it reports. The
+// subject is the input the complaint is about.
 inline int complain(std::ostream& err, int status, std::string_view message,
                     std::string_view subject = {}, std::string_view hint = {}) {
-  err << error_prefix << message << subject << hint << '\n';
+  err << error_prefix << message;
+  write_visible(err, subject);
+  err << hint << '\n';
   return status;
 }
 

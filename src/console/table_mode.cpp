@@ -7,7 +7,7 @@
 #include <optional>
 #include <streambuf>
 
-#include "console/command_line.h"
+#include "console/exit_status.h"
 #include "console/number_format.h"
 #include "console/script_messages.h"
 #include "model/text.h"
@@ -148,17 +148,17 @@ class table_rows {
     for (std::size_t column = 0; column < cells.size(); ++column) {
       const std::string_view name = without_white_space_around(cells[column]);
       column_names.emplace_back(name);
-      const std::string key = to_lower(name);
-      const auto found = std::lower_bound(given.names.begin(), given.names.end(), key);
-      if (found == given.names.end() || *found != key) continue;
-      const auto index = static_cast<std::size_t>(found - given.names.begin());
+      variable* const named = e.find_variable(name);
+      const auto found = std::find(given.variables.begin(), given.variables.end(), named);
+      if (named == nullptr || found == given.variables.end()) continue;
+      const auto index = static_cast<std::size_t>(found - given.variables.begin());
       if (!given.arguments[index].empty()) {
         return text::complain(err, status_bad_usage, text::value_for_column, given.arguments[index],
                               text::see_help);
       }
       if (in_column[index]) return text::complain(err, status_failed, text::repeated_column, name);
       in_column[index] = true;
-      handles[column] = e.find_variable(key);
+      handles[column] = named;
     }
     for (std::size_t index = 0; index < in_column.size(); ++index) {
       if (!in_column[index] && given.arguments[index].empty()) {
@@ -218,10 +218,10 @@ class table_rows {
 
 }  // namespace
 
-int run_table(expression& e, const given_values& given, int digits, std::istream& in,
-              std::ostream& out, std::ostream& err) {
+int run_table(expression& e, const given_values& given, const table_options& options,
+              std::string_view /*source*/, std::istream& in, std::ostream& out, std::ostream& err) {
   line_reader lines(in.rdbuf(), out, err);
-  table_rows rows(e, digits, out, err);
+  table_rows rows(e, options.digits, out, err);
   // No header at all: a table without columns, and without rows.
   const int header = rows.take_header(lines.next().value_or(std::string_view{}), given);
   if (header != status_answered) return header;
