@@ -32,9 +32,9 @@ int main(int argc, char* argv[]) {
   std::ostream out(&output);
   calcola::output_buffer errors(calcola::standard_error);
   std::ostream err(&errors);
-  // Reading flushes the output first, so every prompt, and every row's result in the table mode,
-  // is out before the program waits.
-  calcola::input_buffer input(calcola::standard_input, out);
+  // Reading flushes the output first, then the complaints, so every prompt, and every row's
+  // result and complaint in the table mode, is out before the program waits.
+  calcola::input_buffer input(calcola::standard_input, out, &err);
   std::istream in(&input);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   const std::optional<int> answered = calcola::run_command_line(arguments, in, out, err);

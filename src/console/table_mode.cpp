@@ -2,233 +2,370 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <optional>
-#include <streambuf>
 
 #include "console/exit_status.h"
 #include "console/number_format.h"
 #include "console/script_messages.h"
-#include "model/text.h"
-#include "platform/standard_streams.h"
+#include "console/table_messages.h"
+#include "console/table_records.h"
 #include "scanner/number_text.h"
 
 namespace calcola {
 
 namespace {
 
-// The lines of a stream, taken from it a block at a time: one call for many lines, and a line
-// copied only when a block's end cuts it. The block grows to hold the longest line, and no
-// more: memory does not grow with the number of lines.
-class line_reader {
- public:
-  // Before each wait for input, what `answers` and then `complaints` hold goes out: the results
-  // of the rows read so far, then what went wrong in them, rather than each stream whenever its
-  // buffer fills.
-  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-  line_reader(std::streambuf* input, std::ostream& answers, std::ostream& complaints)
-      : source(input), out(answers), err(complaints), block(block_size) {}
+// What a spreadsheet may put before a table that it saves as UTF-8; and before one in UTF-16,
+// which is not read: every cell would have to be converted first.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16_le_mark = "\xFF\xFE";
+constexpr std::string_view utf16_be_mark = "\xFE\xFF";
+constexpr std::size_t no_column = static_cast<std::size_t>(-1);
+constexpr char quote = '"';
 
-  // The next line, without its line break and a CR before that; nothing at the end of input. The
-  // text lasts until the next call.
-  std::optional<std::string_view> next() {
-    for (;;) {
-      // Only what no earlier search has seen: a long line comes in many reads.
-      const auto* const end_of_line =
-          static_cast<const char*>(std::memchr(block.data() + searched, '\n', end - searched));
-      if (end_of_line != nullptr) {
-        const std::string_view line(block.data() + begin,
-                                    static_cast<std::size_t>(end_of_line - block.data()) - begin);
-        begin += line.size() + 1;
-        searched = begin;
-        return without_cr(line);
-      }
-      searched = end;
-      if (!refill()) break;
+// The start of every message about one table: "calcola: ", the file's name when there is one,
+// and the row's line when it is about a row.
+class complaints {
+ public:
+  complaints(std::ostream& errors, std::string_view file) : err(errors), source(file) {}
+
+  std::ostream& start(std::size_t line = 0) {
+    err << text::error_prefix;
+    if (!source.empty()) {
+      text::write_visible(err, source);
+      err << ": ";
     }
-    // A last line without a line break is a line all the same.
-    if (begin == end) return std::nullopt;
-    const std::string_view last(block.data() + begin, end - begin);
-    begin = end;
-    searched = end;
-    return without_cr(last);
+    if (line != 0) err << text::row << line << ": ";
+    return err;
   }
+
+  // The message, then the input it is about, visibly; returns `status`.
+  int say(int status, std::string_view message, std::string_view subject = {},
+          std::size_t line = 0) {
+    start(line) << message;
+    text::write_visible(err, subject);
+    err << '\n';
+    return status;
+  }
+
+  std::ostream& stream() { return err; }
 
  private:
-  static std::string_view without_cr(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-
-  // Appends what the stream has ready after the unfinished line, waiting for it if need be;
-  // false at the end of input.
-  bool refill() {
-    if (source == nullptr) return false;
-    std::memmove(block.data(), block.data() + begin, end - begin);
-    end -= begin;
-    searched -= begin;
-    begin = 0;
-    if (end == block.size()) block.resize(block.size() * 2);
-    (void)out.flush();
-    (void)err.flush();
-    if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
-                                                 std::streambuf::traits_type::eof())) {
-      source = nullptr;
-      return false;
-    }
-    const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
-    const auto room = static_cast<std::streamsize>(block.size() - end);
-    end += static_cast<std::size_t>(source->sgetn(block.data() + end, std::min(ready, room)));
-    return true;
-  }
-
-  std::streambuf* source;  // null once the input has ended
-  std::ostream& out;
   std::ostream& err;
-  std::vector<char> block;
-  std::size_t begin = 0;  // the unread part of the block
-  std::size_t end = 0;
-  std::size_t searched = 0;  // where the search for the next line break goes on
+  std::string_view source;
 };
 
-// Which separator a header shows, in this order; none of them: runs of blanks.
-constexpr std::string_view separators = "\t;,";
-constexpr char blank_runs = ' ';
-constexpr std::string_view blanks = " \t";
-// What a spreadsheet may put before a table that it saves as UTF-8.
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-char separator_of(std::string_view header) {
-  for (const char separator : separators) {
-    if (header.find(separator) != std::string_view::npos) return separator;
-  }
-  return blank_runs;
+bool same_ignoring_case(std::string_view one, std::string_view other) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The cells of `line`, in `cells` (whose storage each row reuses). Between runs of blanks, a
-// line of blanks alone is one empty cell, as a single separator would make it.
-void split(std::string_view line, char separator, std::vector<std::string_view>& cells) {
-  cells.clear();
-  if (separator != blank_runs) {
-    for (std::size_t at = line.find(separator); at != std::string_view::npos;
-         at = line.find(separator)) {
-      cells.push_back(line.substr(0, at));
-      line.remove_prefix(at + 1);
-    }
-    cells.push_back(line);
-    return;
-  }
-  for (std::size_t first = line.find_first_not_of(blanks); first != std::string_view::npos;
-       first = line.find_first_not_of(blanks)) {
-    line.remove_prefix(first);
-    const std::size_t past = std::min(line.find_first_of(blanks), line.size());
-    cells.push_back(line.substr(0, past));
-    line.remove_prefix(past);
-  }
-  if (cells.empty()) cells.push_back(line);
+std::size_t index_of(const given_values& given, const variable* named) {
+  const auto found = std::find(given.variables.begin(), given.variables.end(), named);
+  if (named == nullptr || found == given.variables.end()) return no_column;
+  return static_cast<std::size_t>(found - given.variables.begin());
 }
+
+// Which variable a column gives its number to.
+struct column_use {
+  std::size_t column;
+  variable* target;
+};
 
 // A table's columns, what each gives the expression, and the rows computed with them.
-class table_rows {
+class table {
  public:
-  table_rows(expression& line, int significant_digits,
-             // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
-             std::ostream& answers, std::ostream& complaints)
-      : e(line), digits(significant_digits), out(answers), err(complaints) {}
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
+  table(expression& line, const table_options& chosen, std::ostream& answers, complaints& said)
+      : e(line), options(chosen), out(answers), complain(said) {}
 
   // Takes the separator and the columns from the header and matches its names to the
   // variables; any status but status_answered means no row can be computed.
-  int take_header(std::string_view header, const given_values& given) {
-    if (header.starts_with(byte_order_mark)) header.remove_prefix(byte_order_mark.size());
-    separator = separator_of(header);
-    split(header, separator, cells);
-    handles.assign(cells.size(), nullptr);
-    std::vector<bool> in_column(given.names.size(), false);
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-      const std::string_view name = without_white_space_around(cells[column]);
-      column_names.emplace_back(name);
-      variable* const named = e.find_variable(name);
-      const auto found = std::find(given.variables.begin(), given.variables.end(), named);
-      if (named == nullptr || found == given.variables.end()) continue;
-      const auto index = static_cast<std::size_t>(found - given.variables.begin());
-      if (!given.arguments[index].empty()) {
-        return text::complain(err, status_bad_usage, text::value_for_column, given.arguments[index],
-                              text::see_help);
-      }
-      if (in_column[index]) return text::complain(err, status_failed, text::repeated_column, name);
-      in_column[index] = true;
-      handles[column] = named;
-    }
-    for (std::size_t index = 0; index < in_column.size(); ++index) {
-      if (!in_column[index] && given.arguments[index].empty()) {
-        return text::complain(err, status_failed, text::without_value, given.names[index]);
-      }
-    }
-    return status_answered;
+  int take_header(std::string_view header, const given_values& given);
+
+  // The bytes a quoted cell may follow in a row.
+  [[nodiscard]] std::string_view boundaries() const {
+    return separator.blank_runs ? std::string_view(" \t")
+                                : std::string_view(&separator.character, 1);
   }
 
-  // Writes the row's result line; false when the row gives none, after an empty line and the
-  // reason.
-  bool compute(std::string_view line, std::size_t line_number) {
-    split(line, separator, cells);
-    if (cells.size() != handles.size()) {
-      start_complaint(line_number)
-          << text::cell_count << cells.size() << text::instead_of << handles.size() << '\n';
-      return false;
-    }
-    for (std::size_t column = 0; column < cells.size(); ++column) {
-      if (handles[column] == nullptr) continue;
-      const std::optional<double> number = value_line_number(cells[column]);
-      if (!number) {
-        start_complaint(line_number)
-            << text::not_a_number << ": " << column_names[column] << '=' << cells[column] << '\n';
-        return false;
-      }
-      handles[column]->set_value(*number);
-    }
-    const double result = e.evaluate();
-    if (e.code() != expression::ok) {
-      start_complaint(line_number) << text::script_message_for(e.code()) << '\n';
-      return false;
-    }
-    std::array<char, longest_number + 1> result_line{};
-    char* const end = format_number(result_line.data(), result, digits);
-    *end = '\n';
-    out.write(result_line.data(), end + 1 - result_line.data());
-    return true;
-  }
+  // Writes the header with the appended column's name after it.
+  void append_to_header(const table_record& header);
+
+  // Writes the record's line: its result, or none for a record that gives none (then false,
+  // after the reason) or that is no row.
+  bool compute(const table_record& record);
 
  private:
-  // The row's empty line, and the start of its message.
-  std::ostream& start_complaint(std::size_t line_number) {
-    out.put('\n');
-    return err << text::error_prefix << text::row << line_number << ": ";
-  }
+  int match_columns(const given_values& given, std::vector<std::size_t>& column_of);
+  std::size_t find_column(std::string_view wanted) const;
+  int refuse_column(std::string_view message, std::string_view subject);
+  bool read_cells(const table_record& record);
+  void write(const table_record& record, const double* result);
 
   expression& e;
-  int digits;
+  const table_options& options;
   std::ostream& out;
-  std::ostream& err;
-  char separator = blank_runs;
-  std::vector<std::string> column_names;  // as the header writes them
-  std::vector<variable*> handles;         // null for a column the expression does not name
-  std::vector<std::string_view> cells;    // the row's, into the reader's block
+  complaints& complain;
+  cell_separator separator;
+  std::vector<std::string> column_names;  // as the header writes them, without quotes
+  std::vector<column_use> uses;
+  // One for R's tables, whose rows start with a name the header has no column for.
+  std::size_t row_name = 0;
+  bool first_row = true;
+  std::vector<std::string_view> cells;  // the row's, into the record or into `unquoted`
+  std::string unquoted;
 };
+
+int table::refuse_column(std::string_view message, std::string_view subject) {
+  std::ostream& err = complain.start() << message;
+  text::write_visible(err, subject);
+  err << text::columns_are;
+  for (std::size_t column = 0; column < column_names.size(); ++column) {
+    if (column != 0) err << text::column_list_separator;
+    err << column + 1 << ' ';
+    text::write_visible(err, column_names[column]);
+  }
+  err << '\n';
+  return status_failed;
+}
+
+// A header name, compared as written but for case and blanks around it; or else a column's
+// number from 1. no_column for neither, and for a name that two columns share.
+std::size_t table::find_column(std::string_view wanted) const {
+  wanted = without_white_space_around(wanted);
+  std::size_t found = no_column;
+  for (std::size_t column = 0; column < column_names.size(); ++column) {
+    if (!same_ignoring_case(column_names[column], wanted)) continue;
+    if (found != no_column) return no_column;
+    found = column;
+  }
+  if (found != no_column) return found;
+  std::size_t number = 0;
+  const auto [past, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  if (error != std::errc{} || past != wanted.data() + wanted.size()) return no_column;
+  return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
+}
+
+// Every -c first, then the header's own names for the variables no -c placed.
+int table::match_columns(const given_values& given, std::vector<std::size_t>& column_of) {
+  std::vector<bool> chosen(given.variables.size(), false);
+  for (const column_choice& choice : options.columns) {
+    const std::size_t index = index_of(given, e.find_variable(choice.name));
+    if (index == no_column)
+      return complain.say(status_failed, text::not_in_expression, choice.name);
+    if (!given.arguments[index].empty()) {
+      complain.start() << text::value_for_column;
+      text::write_visible(complain.stream(), given.arguments[index]);
+      complain.stream() << text::see_help << '\n';
+      return status_bad_usage;
+    }
+    const std::size_t column = find_column(choice.column);
+    if (column == no_column) {
+      const bool shared =
+          std::count_if(column_names.begin(), column_names.end(), [&](auto& name) {
+            return same_ignoring_case(name, without_white_space_around(choice.column));
+          }) > 1;
+      return refuse_column(shared ? text::ambiguous_column : text::unknown_column, choice.column);
+    }
+    column_of[index] = column;
+    chosen[index] = true;
+  }
+  for (std::size_t column = 0; column < column_names.size(); ++column) {
+    const std::size_t index = index_of(given, e.find_variable(column_names[column]));
+    if (index == no_column || chosen[index]) continue;
+    if (!given.arguments[index].empty()) {
+      complain.start() << text::value_for_column;
+      text::write_visible(complain.stream(), given.arguments[index]);
+      complain.stream() << text::see_help << '\n';
+      return status_bad_usage;
+    }
+    if (column_of[index] != no_column) {
+      return complain.say(status_failed, text::repeated_column, column_names[column]);
+    }
+    column_of[index] = column;
+  }
+  return status_answered;
+}
+
+int table::take_header(std::string_view header, const given_values& given) {
+  separator =
+      options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
+  std::vector<std::string_view> names;
+  (void)split_quoted(header, separator, unquoted, names);
+  for (const std::string_view name : names)
+    column_names.emplace_back(without_white_space_around(name));
+  if (column_names.size() == 1 && column_names.front().empty()) {
+    return complain.say(status_failed, text::no_header);
+  }
+  std::vector<std::size_t> column_of(given.variables.size(), no_column);
+  if (const int status = match_columns(given, column_of); status != status_answered) return status;
+  for (std::size_t index = 0; index < column_of.size(); ++index) {
+    if (column_of[index] == no_column && given.arguments[index].empty()) {
+      return refuse_column(text::without_value, given.names[index]);
+    }
+    if (column_of[index] != no_column) uses.push_back({column_of[index], given.variables[index]});
+  }
+  // The cells in the order the row holds them.
+  std::sort(uses.begin(), uses.end(), [](auto& a, auto& b) { return a.column < b.column; });
+  return status_answered;
+}
+
+void table::append_to_header(const table_record& header) {
+  const std::string_view name = *options.append;
+  out << header.text << (separator.blank_runs ? ' ' : separator.character);
+  // Quoted where it would otherwise read as more than one cell.
+  const std::string_view special = separator.blank_runs ? " \t\"\r\n" : "\"\r\n";
+  if (name.find_first_of(special) == std::string_view::npos &&
+      (separator.blank_runs || name.find(separator.character) == std::string_view::npos)) {
+    out << name;
+  } else {
+    out << quote;
+    for (const char byte : name) {
+      if (byte == quote) out << quote;
+      out << byte;
+    }
+    out << quote;
+  }
+  out << header.line_end;
+}
+
+// Splits the record and checks its cells' count; false, after the reason, when it is wrong.
+bool table::read_cells(const table_record& record) {
+  if (record.unclosed_quote_line != 0) {
+    complain.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+    return false;
+  }
+  if (record.quoted) {
+    (void)split_quoted(record.text, separator, unquoted, cells);
+  } else {
+    split_plain(record.text, separator, cells);
+  }
+  // R writes a name before each row, and no column name for it.
+  if (first_row && cells.size() == column_names.size() + 1) row_name = 1;
+  first_row = false;
+  if (cells.size() != column_names.size() + row_name) {
+    complain.start(record.line) << text::cell_count << cells.size() << text::instead_of
+                                << column_names.size() + row_name << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool table::compute(const table_record& record) {
+  // A line with nothing on it is no row, as csv readers skip it.
+  if (record.text.empty()) {
+    out << (options.append ? record.line_end : "\n");
+    return true;
+  }
+  if (!read_cells(record)) {
+    write(record, nullptr);
+    return false;
+  }
+  // A cell is every byte between its separators: one with a zero byte is no number.
+  const bool zero_byte = std::memchr(record.text.data(), '\0', record.text.size()) != nullptr;
+  for (const column_use& use : uses) {
+    const std::string_view cell = cells[use.column + row_name];
+    std::optional<double> number;
+    if (is_blank(cell)) {
+      complain.say(status_failed, text::empty_cell, column_names[use.column], record.line);
+      write(record, nullptr);
+      return false;
+    }
+    if (!zero_byte || cell.find('\0') == std::string_view::npos) number = value_line_number(cell);
+    if (!number) {
+      std::ostream& err = complain.start(record.line) << text::not_a_number << ": ";
+      text::write_visible(err, column_names[use.column]);
+      err << '=';
+      text::write_visible(err, cell);
+      err << '\n';
+      write(record, nullptr);
+      return false;
+    }
+    use.target->set_value(*number);
+  }
+  const double result = e.evaluate();
+  if (e.code() != expression::ok) {
+    complain.say(status_failed, text::script_message_for(e.code()), {}, record.line);
+    write(record, nullptr);
+    return false;
+  }
+  write(record, &result);
+  return true;
+}
+
+// The row's line: its result alone, or after the record as it came.
+void table::write(const table_record& record, const double* result) {
+  std::array<char, longest_number + 1> number{};
+  char* end = number.data();
+  if (result != nullptr) end = format_number(number.data(), *result, options.digits);
+  if (!options.append) {
+    *end = '\n';
+    out.write(number.data(), end + 1 - number.data());
+    return;
+  }
+  // The spreadsheets that write ';' between cells write decimal commas, and read them back.
+  if (!separator.blank_runs && separator.character == ';')
+    std::replace(number.data(), end, '.', ',');
+  out.write(record.text.data(), static_cast<std::streamsize>(record.text.size()));
+  out.put(separator.blank_runs ? ' ' : separator.character);
+  out.write(number.data(), end - number.data());
+  out.write(record.line_end.data(), static_cast<std::streamsize>(record.line_end.size()));
+}
+
+// A separator that would cut quotes or lines.
+bool unusable(const table_options& options) {
+  return options.separator &&
+         (*options.separator == quote || *options.separator == '\n' || *options.separator == '\r');
+}
+
+// Refuses a UTF-16 input and takes a UTF-8 byte order mark away; false after a refusal.
+bool take_encoding(record_reader& records, complaints& complain) {
+  const std::string_view start = records.peek(byte_order_mark.size());
+  for (const auto& [mark, name] :
+       {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
+    if (start.starts_with(mark)) {
+      complain.start() << text::unread_encoding << name << text::save_as_utf8 << '\n';
+      return false;
+    }
+  }
+  if (start.starts_with(byte_order_mark)) records.skip(byte_order_mark.size());
+  return true;
+}
 
 }  // namespace
 
 int run_table(expression& e, const given_values& given, const table_options& options,
-              std::string_view /*source*/, std::istream& in, std::ostream& out, std::ostream& err) {
-  line_reader lines(in.rdbuf(), out, err);
-  table_rows rows(e, options.digits, out, err);
-  // No header at all: a table without columns, and without rows.
-  const int header = rows.take_header(lines.next().value_or(std::string_view{}), given);
+              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
+  complaints complain(err, source);
+  if (unusable(options)) {
+    return complain.say(status_bad_usage, text::bad_separator,
+                        std::string_view(&*options.separator, 1));
+  }
+  record_reader records(in.rdbuf());
+  if (!take_encoding(records, complain)) return status_failed;
+  table rows(e, options, out, complain);
+  table_record record;
+  // The header's own separator is not known before it is read: a quote may follow any.
+  records.set_boundaries("\t;, ");
+  const bool header_in_input = !options.header;
+  if (header_in_input && !records.next(record)) return complain.say(status_failed, text::no_header);
+  if (header_in_input && record.unclosed_quote_line != 0) {
+    return complain.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+  }
+  const int header = rows.take_header(header_in_input ? record.text : *options.header, given);
   if (header != status_answered) return header;
+  if (header_in_input && options.append) rows.append_to_header(record);
+  records.set_boundaries(rows.boundaries());
   int status = status_answered;
-  std::size_t line_number = 1;
-  while (const std::optional<std::string_view> line = lines.next()) {
-    if (!rows.compute(*line, ++line_number)) status = status_failed;
+  while (records.next(record)) {
+    if (!rows.compute(record)) status = status_failed;
   }
   return status;
 }

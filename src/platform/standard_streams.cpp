@@ -26,14 +26,15 @@ output_buffer::int_type output_buffer::overflow(int_type c) {
 
 int output_buffer::sync() { return drain() ? 0 : -1; }
 
-input_buffer::input_buffer(int descriptor, std::ostream& to_flush)
-    : fd(descriptor), pending(to_flush) {
+input_buffer::input_buffer(int descriptor, std::ostream& to_flush, std::ostream* complaints)
+    : fd(descriptor), pending(to_flush), then_pending(complaints) {
   setg(block.data(), block.data(), block.data());
 }
 
 input_buffer::int_type input_buffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (!pending.flush()) return traits_type::eof();
+  if (then_pending != nullptr) (void)then_pending->flush();
   const std::size_t count = read_in();
   if (count == 0) return traits_type::eof();
   setg(block.data(), block.data(), block.data() + count);

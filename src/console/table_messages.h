@@ -1,0 +1,23 @@
+// What the table mode says about a table on standard error, after "calcola: ", the file's name
+// and, for a row, "riga N: ".
+#pragma once
+
+#include <string_view>
+
+namespace calcola::text {
+
+inline constexpr std::string_view no_header = "manca l'intestazione della tabella";
+inline constexpr std::string_view unread_encoding = "codifica non letta: ";
+inline constexpr std::string_view save_as_utf8 = " (salvare la tabella in UTF-8)";
+inline constexpr std::string_view utf16_le = "UTF-16 LE";
+inline constexpr std::string_view utf16_be = "UTF-16 BE";
+inline constexpr std::string_view unclosed_quote = "virgolette aperte e mai chiuse";
+inline constexpr std::string_view bad_separator = "separatore non valido: ";
+inline constexpr std::string_view unknown_column = "colonna non trovata: ";
+inline constexpr std::string_view ambiguous_column = "piu' colonne con questo nome: ";
+// After a message about a column, the table's own: "; le colonne sono: 1 anno, 2 mpg".
+inline constexpr std::string_view columns_are = "; le colonne sono: ";
+inline constexpr std::string_view column_list_separator = ", ";
+inline constexpr std::string_view empty_cell = "cella vuota: ";
+
+}  // namespace calcola::text

@@ -1,0 +1,227 @@
+#include "console/table_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/standard_streams.h"
+
+namespace calcola {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr std::string_view blanks = " \t";
+constexpr std::string_view line_break = "\n";
+constexpr std::string_view cr_line_break = "\r\n";
+// Tried in this order on a header; none of them: runs of blanks.
+constexpr std::string_view separators = "\t;,";
+
+}  // namespace
+
+record_reader::record_reader(std::streambuf* input) : source(input), block(block_size) {}
+
+std::string_view record_reader::peek(std::size_t count) {
+  while (end - begin < count && refill()) {
+  }
+  return {block.data() + begin, std::min(count, end - begin)};
+}
+
+void record_reader::skip(std::size_t count) {
+  begin += count;
+  searched = std::max(searched, begin);
+}
+
+bool record_reader::opens_cell(std::size_t at) const {
+  return at == begin || boundaries.find(block[at - 1]) != std::string_view::npos;
+}
+
+void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
+  std::string_view text(block.data() + begin, past - begin);
+  const bool cr = text.ends_with('\r');
+  if (cr) text.remove_suffix(1);
+  record.text = text;
+  record.line_end = cr ? cr_line_break : line_break;
+  record.line = line;
+  record.quoted = quoted;
+  record.unclosed_quote_line = 0;
+  if (in_quote) {
+    record.unclosed_quote_line = line + static_cast<std::size_t>(std::count(
+                                            block.data() + begin, block.data() + opened_at, '\n'));
+  }
+  line += 1 + (quoted ? static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) : 0);
+  begin = at_line_break ? past + 1 : past;
+  searched = begin;
+  in_quote = false;
+  quoted = false;
+}
+
+bool record_reader::next(table_record& record) {
+  for (;;) {
+    const char* const base = block.data();
+    if (in_quote) {
+      const auto* const closing =
+          static_cast<const char*>(std::memchr(base + searched, quote, end - searched));
+      const std::size_t at = closing == nullptr ? end : static_cast<std::size_t>(closing - base);
+      // The byte after a quote tells "" from the closing quote.
+      if (at + 1 >= end) {
+        searched = at;
+        if (refill()) continue;
+        if (at == end) break;
+        in_quote = false;
+        searched = end;
+        continue;
+      }
+      in_quote = base[at + 1] == quote;
+      searched = at + (in_quote ? 2 : 1);
+      continue;
+    }
+    const auto* const found =
+        static_cast<const char*>(std::memchr(base + searched, '\n', end - searched));
+    const std::size_t past = found == nullptr ? end : static_cast<std::size_t>(found - base);
+    // Most records hold no quote: one more search over the line tells.
+    const char* candidate =
+        static_cast<const char*>(std::memchr(base + searched, quote, past - searched));
+    while (candidate != nullptr && !opens_cell(static_cast<std::size_t>(candidate - base))) {
+      const auto after = static_cast<std::size_t>(candidate - base) + 1;
+      candidate = static_cast<const char*>(std::memchr(base + after, quote, past - after));
+    }
+    if (candidate != nullptr) {
+      in_quote = true;
+      quoted = true;
+      opened_at = static_cast<std::size_t>(candidate - base);
+      searched = opened_at + 1;
+      continue;
+    }
+    if (found != nullptr) {
+      take(record, past, true);
+      return true;
+    }
+    searched = end;
+    if (!refill()) break;
+  }
+  // A last line without a line break is a line all the same.
+  if (begin == end) return false;
+  take(record, end, false);
+  return true;
+}
+
+// Appends what the stream has ready after the unfinished record, waiting for it if need be;
+// false at the end of input. Waiting is the stream buffer's affair: the program's own, for
+// standard input, writes the results and complaints pending before it waits.
+bool record_reader::refill() {
+  if (source == nullptr) return false;
+  // At the end, the offsets stay as they are for the caller.
+  if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
+                                               std::streambuf::traits_type::eof())) {
+    source = nullptr;
+    return false;
+  }
+  std::memmove(block.data(), block.data() + begin, end - begin);
+  end -= begin;
+  searched -= begin;
+  opened_at -= std::min(opened_at, begin);
+  begin = 0;
+  if (end == block.size()) block.resize(block.size() * 2);
+  const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
+  const auto room = static_cast<std::streamsize>(block.size() - end);
+  end += static_cast<std::size_t>(source->sgetn(block.data() + end, std::min(ready, room)));
+  return true;
+}
+
+void split_plain(std::string_view text, cell_separator separator,
+                 std::vector<std::string_view>& cells) {
+  cells.clear();
+  if (!separator.blank_runs) {
+    for (std::size_t at = text.find(separator.character); at != std::string_view::npos;
+         at = text.find(separator.character)) {
+      cells.push_back(text.substr(0, at));
+      text.remove_prefix(at + 1);
+    }
+    cells.push_back(text);
+    return;
+  }
+  for (std::size_t first = text.find_first_not_of(blanks); first != std::string_view::npos;
+       first = text.find_first_not_of(blanks)) {
+    text.remove_prefix(first);
+    const std::size_t past = std::min(text.find_first_of(blanks), text.size());
+    cells.push_back(text.substr(0, past));
+    text.remove_prefix(past);
+  }
+  if (cells.empty()) cells.push_back(text);
+}
+
+namespace {
+
+// Where the cell that starts at `at` ends: its separator, or the end of the text.
+std::size_t cell_end(std::string_view text, std::size_t at, cell_separator separator) {
+  const std::size_t past =
+      separator.blank_runs ? text.find_first_of(blanks, at) : text.find(separator.character, at);
+  return std::min(past, text.size());
+}
+
+// Appends the quoted cell that starts at `at` to `unquoted`, without its quotes; returns where
+// the closing quote ends, or npos when there is none.
+std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted) {
+  for (++at;;) {
+    const std::size_t closing = text.find(quote, at);
+    if (closing == std::string_view::npos) {
+      unquoted.append(text.substr(at));
+      return std::string_view::npos;
+    }
+    const bool doubled = closing + 1 < text.size() && text[closing + 1] == quote;
+    unquoted.append(text.substr(at, closing + (doubled ? 1 : 0) - at));
+    at = closing + (doubled ? 2 : 1);
+    if (!doubled) return at;
+  }
+}
+
+}  // namespace
+
+bool split_quoted(std::string_view text, cell_separator separator, std::string& unquoted,
+                  std::vector<std::string_view>& cells) {
+  cells.clear();
+  unquoted.clear();
+  // No cell is longer than the record: the cells already taken never move.
+  unquoted.reserve(text.size());
+  std::size_t at = separator.blank_runs ? std::min(text.find_first_not_of(blanks), text.size()) : 0;
+  for (;;) {
+    if (separator.blank_runs && at == text.size()) break;
+    std::size_t past = 0;
+    if (at < text.size() && text[at] == quote) {
+      const std::size_t first = unquoted.size();
+      const std::size_t closed = unquote(text, at, unquoted);
+      if (closed == std::string_view::npos) {
+        cells.emplace_back(unquoted.data() + first, unquoted.size() - first);
+        return false;
+      }
+      past = cell_end(text, closed, separator);
+      unquoted.append(text.substr(closed, past - closed));
+      cells.emplace_back(unquoted.data() + first, unquoted.size() - first);
+    } else {
+      past = cell_end(text, at, separator);
+      cells.push_back(text.substr(at, past - at));
+    }
+    if (past == text.size()) break;
+    at = separator.blank_runs ? std::min(text.find_first_not_of(blanks, past), text.size())
+                              : past + 1;
+  }
+  if (cells.empty()) cells.push_back(text.substr(text.size()));
+  return true;
+}
+
+cell_separator guess_separator(std::string_view header) {
+  std::array<bool, separators.size()> seen{};
+  bool inside = false;
+  for (const char byte : header) {
+    if (byte == quote) inside = !inside;
+    const std::size_t which = separators.find(byte);
+    if (!inside && which != std::string_view::npos) seen.at(which) = true;
+  }
+  for (std::size_t which = 0; which < separators.size(); ++which) {
+    if (seen.at(which)) return {separators[which], false};
+  }
+  return {};
+}
+
+}  // namespace calcola

@@ -1,0 +1,90 @@
+// A table's records as spreadsheets and csv writers save them: a line, or several lines where a
+// quoted cell holds line breaks; and a record's cells with their quotes taken away.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calcola {
+
+// What stands between cells: one character, or runs of blanks (spaces and tabs).
+struct cell_separator {
+  char character = ' ';
+  bool blank_runs = true;
+};
+
+// One record of the input. Its texts last until the reader's next call.
+struct table_record {
+  std::string_view text;  // without its line break and a CR before that
+  // "\n" or "\r\n" as the line came; "\n" (or "\r\n" after a CR) where the input ends without one,
+  // so that a line written after it ends too.
+  std::string_view line_end;
+  std::size_t line = 0;  // the input line it starts on, from 1
+  bool quoted = false;   // a cell of it starts with a quote: split_quoted reads its cells
+  // Where a quote was opened that the input never closed, or 0: the text then runs to the end.
+  std::size_t unclosed_quote_line = 0;
+};
+
+// The records of a stream, taken from it a block at a time: one call for many lines, and a line
+// copied only when a block's end cuts it. The block grows to hold the longest record, and no more:
+// memory does not grow with the number of records. A quote starts a quoted cell only at a cell's
+// start, as csv writers put it: first in the record, or after a byte of `boundaries`.
+//
+// It stays apart from the dialogue's line reading (std::getline over the same stream buffer) for
+// the table benchmark's rows per second: getline copies every line into a string, which took
+// the table mode from 1.3x to about 2x the CPU time of the one-formula program in bench/.
+class record_reader {
+ public:
+  explicit record_reader(std::streambuf* input);
+
+  // The first `count` bytes of the input, or all of it when shorter, without taking them.
+  std::string_view peek(std::size_t count);
+  // Takes bytes that peek showed.
+  void skip(std::size_t count);
+
+  // Which bytes a quoted cell may follow: separators, or blanks.
+  void set_boundaries(std::string_view bytes) { boundaries = bytes; }
+
+  // The next record; false at the end of input.
+  bool next(table_record& record);
+
+ private:
+  bool refill();
+  // Whether the quote at `at` opens a quoted cell.
+  bool opens_cell(std::size_t at) const;
+  // The record from `begin` to `past` (a line break, or the end), and where the next one starts.
+  void take(table_record& record, std::size_t past, bool at_line_break);
+
+  std::streambuf* source;  // null once the input has ended
+  std::string_view boundaries;
+  std::vector<char> block;
+  std::size_t begin = 0;  // the unread part of the block
+  std::size_t end = 0;
+  std::size_t searched = 0;  // where the search for the record's end goes on
+  bool in_quote = false;
+  bool quoted = false;        // the record read so far holds a quoted cell
+  std::size_t opened_at = 0;  // the quote that in_quote is inside of
+  std::size_t line = 1;       // the line the next record starts on
+};
+
+// The cells of a record with no quoted cell, in `cells`, whose storage each row reuses. Between
+// runs of blanks, a record of blanks alone is one empty cell, as a single separator would make it.
+void split_plain(std::string_view text, cell_separator separator,
+                 std::vector<std::string_view>& cells);
+
+// The cells of any record: a cell that starts with a quote runs to its closing quote, separators
+// and line breaks inside it are its own, "" in it is one quote, and what follows the closing quote
+// up to the next separator is part of it. Cells point into `text` or into `unquoted`, which holds
+// the quoted ones without their quotes. False when a quote is never closed (the cell then runs
+// to the end).
+bool split_quoted(std::string_view text, cell_separator separator, std::string& unquoted,
+                  std::vector<std::string_view>& cells);
+
+// The header's separator: the first of tab, ';' and ',' that stands outside quotes, or else runs
+// of blanks.
+cell_separator guess_separator(std::string_view header);
+
+}  // namespace calcola

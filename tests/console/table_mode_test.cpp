@@ -1,0 +1,343 @@
+// The table mode on tables in the shapes that R, Python and spreadsheets write, called as the
+// command line calls it: once per file, with the options already read.
+#include "console/table_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/exit_status.h"
+#include "console/variable_dialogue.h"
+
+namespace calcola {
+namespace {
+
+// Hands out its text one byte at a time, as a slow pipe may: every record then falls across the
+// ends of what each read returns, quotes and line breaks included.
+class byte_by_byte final : public std::streambuf {
+ public:
+  explicit byte_by_byte(std::string_view text) : rest(text) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (rest.empty()) return traits_type::eof();
+    // The get area only hands bytes out; nothing writes through it.
+    char* const first = const_cast<char*>(rest.data());
+    setg(first, first, first + 1);
+    rest.remove_prefix(1);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string_view rest;
+};
+
+struct table_case {
+  const char* what;
+  const char* expression;
+  std::string input;
+  std::string expected_out;
+  std::string expected_err;
+  int status = status_answered;
+  std::vector<column_choice> columns{};
+  std::optional<char> separator{};
+  std::optional<std::string_view> header{};
+  std::optional<std::string_view> append{};
+  std::vector<std::string_view> assignments{};
+  std::string_view source{};
+};
+
+struct outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+// The given values as the command line makes them: every variable the dialogue would ask for,
+// and the NAME=VALUE arguments.
+outcome run(const table_case& c, bool in_bytes) {
+  expression e(c.expression);
+  given_values given;
+  given.names = collect_variable_names(e.registry());
+  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
+  given.arguments.assign(given.names.size(), {});
+  for (const std::string_view assignment : c.assignments) {
+    const std::size_t equals = assignment.find('=');
+    variable* const named = e.find_variable(assignment.substr(0, equals));
+    named->set_value(std::stod(std::string(assignment.substr(equals + 1))));
+    const auto at = std::find(given.variables.begin(), given.variables.end(), named);
+    given.arguments[static_cast<std::size_t>(at - given.variables.begin())] = assignment;
+  }
+  table_options options;
+  options.columns = c.columns;
+  options.separator = c.separator;
+  options.header = c.header;
+  options.append = c.append;
+  std::istringstream whole(c.input);
+  byte_by_byte bytes(c.input);
+  std::istream pieces(&bytes);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_table(e, given, options, c.source, in_bytes ? pieces : whole, out, err);
+  return {out.str(), err.str(), status};
+}
+
+void expect_cases(const std::vector<table_case>& cases) {
+  for (const table_case& c : cases) {
+    for (const bool in_bytes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (in_bytes ? ", a byte at a time" : ""));
+      const outcome got = run(c, in_bytes);
+      EXPECT_EQ(got.out, c.expected_out);
+      EXPECT_EQ(got.err, c.expected_err);
+      EXPECT_EQ(got.status, c.status);
+    }
+  }
+}
+
+TEST(table_mode_test, reads_the_shapes_real_files_have) {
+  expect_cases({
+      {.what = "R's write.table: quoted names, blanks between cells, row names, NA",
+       .expression = "mpg*cyl",
+       .input = "\"mpg\" \"cyl\"\n\"Mazda RX4\" 21 6\n\"Datsun 710\" 22.8 NA\n\"Valiant\" 18.1 6\n",
+       .expected_out = "126\n\n108.6\n",
+       .expected_err = "calcola: riga 3: valore non numerico: cyl=NA\n",
+       .status = status_failed},
+      {.what = "R's write.csv: an empty name over the row names",
+       .expression = "mpg*cyl",
+       .input = "\"\",\"mpg\",\"cyl\"\n\"Mazda RX4\",21,6\n",
+       .expected_out = "126\n",
+       .expected_err = ""},
+      {.what = "a spreadsheet's ';' table: BOM, CRLF, decimal commas, quoted notes holding ';'",
+       .expression = "p*3",
+       .input = "\xEF\xBB\xBF"
+                "Data;Pioggia (mm);Note\r\n01/03/2024;2,5;\"pioggia forte; allerta\"\r\n"
+                "02/03/2024;\"1,5\";\r\n",
+       .expected_out = "7.5\n4.5\n",
+       .expected_err = "",
+       .columns = {{"p", "pioggia (MM)"}}},
+      {.what = "a header with units, spaces and a degree sign",
+       .expression = "massima-minima",
+       .input = "Citta,Temp. max (\xC2\xB0"
+                "C), Temp. min (\xC2\xB0"
+                "C) \nRoma,14.5,6.1\n",
+       .expected_out = "8.4\n",
+       .expected_err = "",
+       .columns = {{"massima",
+                    " temp. MAX (\xC2\xB0"
+                    "c)"},
+                   {"minima",
+                    "Temp. min (\xC2\xB0"
+                    "C)"}}},
+      {.what = "years as column names, and a column by its number",
+       .expression = "b-a",
+       .input = "paese,1960,1961\nItalia,50.2,50.5\n",
+       .expected_out = "0.3\n",
+       .expected_err = "",
+       .columns = {{"a", "1960"}, {"b", "3"}}},
+      {.what = "a quoted cell holding a line break: a row's line is where it starts",
+       .expression = "x",
+       .input = "id,nota,x\n1,\"riga uno\nriga due\",5\n2,,7\n3,nota, \n",
+       .expected_out = "5\n7\n\n",
+       .expected_err = "calcola: riga 5: cella vuota: x\n",
+       .status = status_failed},
+      {.what = "a quoted header name holding the separator, and doubled quotes",
+       .expression = "v+c",
+       .input = "\"a,b\",c,\"d \"\"x\"\"\"\n1,2,\"\"\"3\"\"\"\n",
+       .expected_out = "3\n",
+       .expected_err = "",
+       .columns = {{"v", "a,b"}}},
+      {.what = "a quote inside a cell is a character of it",
+       .expression = "x",
+       .input = "tubo,x\n5\" acciaio,2\n",
+       .expected_out = "2\n",
+       .expected_err = ""},
+  });
+}
+
+TEST(table_mode_test, rows_without_a_number_give_no_result) {
+  expect_cases({
+      {.what = "lines with nothing on them, a lone CR too, are no rows",
+       .expression = "x",
+       .input = "x\n1\n\n\r\n2",
+       .expected_out = "1\n\n\n2\n",
+       .expected_err = ""},
+      {.what = "an empty cell in a used column; an empty one in an unused column is no matter",
+       .expression = "x+y",
+       .input = "x;y;z\n1;;\n 1 ; 2 ;\n",
+       .expected_out = "\n3\n",
+       .expected_err = "calcola: riga 2: cella vuota: y\n",
+       .status = status_failed},
+      {.what = "a zero byte, and control bytes shown in the message",
+       .expression = "x",
+       .input = std::string("x\n5\0abc\n3\x1b[D9\n7\n", 16),
+       .expected_out = "\n\n7\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=5\\x00abc\n"
+                       "calcola: riga 3: valore non numerico: x=3\\x1b[D9\n",
+       .status = status_failed},
+      {.what = "a quote never closed: the line where it opened, in the file",
+       .expression = "a+b",
+       .input = "a,b,c\n1,2,3\n\"x\ny\",2,\"3\n4,5,6\n",
+       .expected_out = "3\n\n",
+       .expected_err = "calcola: dati.csv: riga 4: virgolette aperte e mai chiuse\n",
+       .status = status_failed,
+       .source = "dati.csv"},
+      {.what = "a row with too few cells; infinities are results",
+       .expression = "ln(x)",
+       .input = "x,y\n1\n0,1\n",
+       .expected_out = "\n-inf\n",
+       .expected_err = "calcola: riga 2: numero di celle errato: 1 invece di 2\n",
+       .status = status_failed},
+  });
+}
+
+TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
+  const std::string columns =
+      "; le colonne sono: 1 anno, 2 Temp. max (\xC2\xB0"
+      "C), 3 \\x1b]0\n";
+  const std::string header =
+      "anno,Temp. max (\xC2\xB0"
+      "C),\x1b]0\n1,2,3\n";
+  expect_cases({
+      {.what = "a variable without column or value, named as written",
+       .expression = "detN+1",
+       .input = header,
+       .expected_out = "",
+       .expected_err = "calcola: variabile senza valore: detn" + columns,
+       .status = status_failed},
+      {.what = "a column that is neither a name nor a number",
+       .expression = "t",
+       .input = header,
+       .expected_out = "",
+       .expected_err = "calcola: colonna non trovata: 4" + columns,
+       .status = status_failed,
+       .columns = {{"t", "4"}}},
+      {.what = "a column name two columns share",
+       .expression = "t",
+       .input = "a,A\n1,2\n",
+       .expected_out = "",
+       .expected_err = "calcola: piu' colonne con questo nome: a; le colonne sono: 1 a, 2 A\n",
+       .status = status_failed,
+       .columns = {{"t", "a"}}},
+      {.what = "a column for a name that is no variable of the expression",
+       .expression = "t",
+       .input = header,
+       .expected_out = "",
+       .expected_err = "calcola: variabile assente nell'espressione: q\n",
+       .status = status_failed,
+       .columns = {{"q", "anno"}, {"t", "anno"}}},
+      {.what = "a column for a variable that has a value",
+       .expression = "t*k",
+       .input = header,
+       .expected_out = "",
+       .expected_err =
+           "calcola: NOME=VALORE per una colonna della tabella: k=2 (vedi calcola --help)\n",
+       .status = status_bad_usage,
+       .columns = {{"k", "anno"}, {"t", "anno"}},
+       .assignments = {"k=2"}},
+      {.what = "no header at all",
+       .expression = "x",
+       .input = "",
+       .expected_out = "",
+       .expected_err = "calcola: dati.csv: manca l'intestazione della tabella\n",
+       .status = status_failed,
+       .source = "dati.csv"},
+      {.what = "a first line with nothing on it",
+       .expression = "x",
+       .input = "\r\nx\n1\n",
+       .expected_out = "",
+       .expected_err = "calcola: manca l'intestazione della tabella\n",
+       .status = status_failed},
+      {.what = "UTF-16, as a spreadsheet's Unicode text",
+       .expression = "x",
+       .input = std::string("\xFF\xFEx\0\n\0"
+                            "1\0\n\0",
+                            10),
+       .expected_out = "",
+       .expected_err =
+           "calcola: dati.txt: codifica non letta: UTF-16 LE (salvare la tabella in UTF-8)\n",
+       .status = status_failed,
+       .source = "dati.txt"},
+      {.what = "UTF-16 big-endian",
+       .expression = "x",
+       .input = std::string("\xFE\xFF\0x\0\n", 6),
+       .expected_out = "",
+       .expected_err = "calcola: codifica non letta: UTF-16 BE (salvare la tabella in UTF-8)\n",
+       .status = status_failed},
+      {.what = "a separator that would cut quotes",
+       .expression = "x",
+       .input = "x\n1\n",
+       .expected_out = "",
+       .expected_err = "calcola: separatore non valido: \"\n",
+       .status = status_bad_usage,
+       .separator = '"'},
+  });
+}
+
+TEST(table_mode_test, options_choose_separator_header_and_columns) {
+  expect_cases({
+      {.what = "a separator by hand overrides the header's guess",
+       .expression = "x",
+       .input = "id,nome;alias,x\n1,a;b,4\n",
+       .expected_out = "4\n",
+       .expected_err = "",
+       .separator = ','},
+      {.what = "a tab by hand, the header's names matching by themselves beside a column chosen",
+       .expression = "x+y",
+       .input = "x\tY\tz\n1\t2\t3\n",
+       .expected_out = "5\n",
+       .expected_err = "",
+       .columns = {{"x", "z"}},
+       .separator = '\t'},
+      {.what = "a header given: every line is a row, from line 1",
+       .expression = "a*b",
+       .input = "2,3\n4,x\n",
+       .expected_out = "6\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: b=x\n",
+       .status = status_failed,
+       .header = "a,b"},
+      {.what = "a header given, with rows that start with their names",
+       .expression = "a*b",
+       .input = "\"uno\" 2 3\n",
+       .expected_out = "6\n",
+       .expected_err = "",
+       .header = "\"a\" \"b\""},
+  });
+}
+
+TEST(table_mode_test, appends_the_result_to_each_line_as_it_came) {
+  expect_cases({
+      {.what = "a ',' table: quotes, empty lines and a row without result kept",
+       .expression = "x*2",
+       .input = "nome,x\n\"Rossi, \"\"Mario\"\"\",1.25\n\n  \"Bianchi\" ,\"2\"\r\nVerdi,no",
+       .expected_out =
+           "nome,x,doppio\n\"Rossi, \"\"Mario\"\"\",1.25,2.5\n\n  \"Bianchi\" ,\"2\",4\r\n"
+           "Verdi,no,\n",
+       .expected_err = "calcola: riga 5: valore non numerico: x=no\n",
+       .status = status_failed,
+       .append = "doppio"},
+      {.what = "a ';' table writes decimal commas, and quotes a name holding ';'",
+       .expression = "x/4",
+       .input = "x;nota\r\n1;\"a\r\nb\"\r\n\r\n",
+       .expected_out = "x;nota;\"x/4; \"\"r\"\"\"\r\n1;\"a\r\nb\";0,25\r\n\r\n",
+       .expected_err = "",
+       .append = "x/4; \"r\""},
+      {.what = "runs of blanks get one blank; a header given is not written",
+       .expression = "x+1",
+       .input = "1   \"a b\"\n",
+       .expected_out = "1   \"a b\" 2\n",
+       .expected_err = "",
+       .header = "x nome",
+       .append = "r"},
+  });
+}
+
+}  // namespace
+}  // namespace calcola
