@@ -1,6 +1,8 @@
 // A table through the table mode. The input is the expression, a line break, then the table as
-// standard input gives it: header and rows. The table reaches the program in pieces of a size
-// the input decides, so that lines fall across the ends of what each read returns.
+// a file gives it: header and rows. Its size picks the options: the result appended or alone, the
+// separator by hand or guessed, the header given or read. The table reaches the program once in
+// pieces of a size the input decides and once a byte at a time, so that records, quotes and line
+// breaks fall across the ends of what each read returns; both runs must say the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.h"
+#include "console/exit_status.h"
+#include "console/table_mode.h"
+#include "console/variable_dialogue.h"
 
 namespace {
 
@@ -37,21 +41,41 @@ class pieces final : public std::streambuf {
   std::size_t size;
 };
 
-// The rows after the header: every line, and a last one without its line break.
-std::size_t rows_of(std::string_view table) {
-  const auto breaks = static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
-  const std::size_t lines = breaks + (table.empty() || table.back() == '\n' ? 0 : 1);
-  return lines == 0 ? 0 : lines - 1;
+struct outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+// Every variable takes a column (its header's own, or the first column chosen by number for
+// the first one): what the command line would give it.
+outcome run(const std::string& expression, std::string_view table,
+            const calcola::table_options& options, std::size_t piece) {
+  calcola::expression e(expression.c_str());
+  if (e.code() != calcola::expression::ok) return {{}, {}, calcola::status_failed};
+  calcola::given_values given;
+  given.names = calcola::collect_variable_names(e.registry());
+  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
+  given.arguments.assign(given.names.size(), {});
+  pieces source(table, piece);
+  std::istream in(&source);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = calcola::run_table(e, given, options, {}, in, out, err);
+  return {out.str(), err.str(), status};
 }
 
-// The lines of `text` that start with `start`, each ended by a line break.
-std::size_t lines_starting(std::string_view text, std::string_view start) {
-  std::size_t count = 0;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-    if (text.substr(0, end + 1).starts_with(start)) ++count;
-    text.remove_prefix(end + 1);
+std::size_t line_breaks(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Whether `inner` is `outer` with bytes taken out: what the appended cells leave.
+bool within(std::string_view inner, std::string_view outer) {
+  std::size_t at = 0;
+  for (const char byte : outer) {
+    if (at < inner.size() && inner[at] == byte) ++at;
   }
-  return count;
+  return at == inner.size();
 }
 
 }  // namespace
@@ -61,27 +85,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t line_end = std::min(input.find('\n'), input.size());
   const std::string expression(input.substr(0, line_end));
   const std::string_view table = input.substr(std::min(line_end + 1, input.size()));
-  const std::string digits = std::to_string(1 + size % 17);
-  // "--": an expression such as "-h" is still the expression.
-  const std::vector<const char*> arguments = {"-t", "-d", digits.c_str(), "--", expression.c_str()};
 
-  pieces source(table, 1 + size % 97);
-  std::istream in(&source);
-  std::ostringstream out;
-  std::ostringstream err;
-  const std::optional<int> status = calcola::run_command_line(arguments, in, out, err);
-  if (!status || *status < calcola::status_answered || *status > calcola::status_bad_usage) {
+  calcola::table_options options;
+  options.digits = static_cast<int>(1 + size % 17);
+  constexpr std::string_view separators = ",;\t |";
+  if (size % 3 == 0) options.separator = separators[size / 3 % separators.size()];
+  if (size % 5 == 0) options.header = "\"x\",y;\"z\" \"w\"";
+  if (size % 2 == 0) options.append = "r";
+  if (size % 7 == 0) options.columns = {{"x", "1"}};
+
+  const outcome whole = run(expression, table, options, 1 + size % 97);
+  const outcome bytes = run(expression, table, options, 1);
+  if (whole.out != bytes.out || whole.err != bytes.err || whole.status != bytes.status) {
     std::abort();
   }
-  const std::string results = out.str();
-  const std::string complaints = err.str();
-  // Once a row is read, every row has its line: a result, or an empty line and a complaint
-  // that names the row.
-  if (!results.empty() || *status == calcola::status_answered) {
-    if (lines_starting(results, "") != rows_of(table)) std::abort();
+  if (whole.status < calcola::status_answered || whole.status > calcola::status_bad_usage) {
+    std::abort();
   }
-  if (!results.empty() && results.back() != '\n') std::abort();
-  if (lines_starting(results, "\n") != lines_starting(complaints, "calcola: riga ")) std::abort();
-  if (*status == calcola::status_answered && !complaints.empty()) std::abort();
+  if (!whole.out.empty() && whole.out.back() != '\n') std::abort();
+  if (whole.status == calcola::status_answered && !whole.err.empty()) std::abort();
+  // Every row that gives no result has its empty line; an empty line may also be no row.
+  const auto lines = [](std::string_view text, std::string_view start) {
+    std::size_t count = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+      if (text.substr(0, end + 1).starts_with(start)) ++count;
+      text.remove_prefix(end + 1);
+    }
+    return count;
+  };
+  if (lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) std::abort();
+  // Appended, the output is the input, its lines as they came, each with one more cell.
+  if (options.append && !whole.out.empty()) {
+    const bool ended = table.empty() || table.back() == '\n';
+    if (line_breaks(whole.out) != line_breaks(table) + (ended ? 0 : 1)) std::abort();
+    if (!within(table, whole.out)) std::abort();
+  }
   return 0;
 }

@@ -325,8 +325,9 @@ bool unusable(const table_options& options) {
          (*options.separator == quote || *options.separator == '\n' || *options.separator == '\r');
 }
 
-// Refuses a UTF-16 input and takes a UTF-8 byte order mark away; false after a refusal.
-bool take_encoding(record_reader& records, complaints& complain) {
+// Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
+// after a refusal.
+bool take_encoding(record_reader& records, complaints& complain, bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
   for (const auto& [mark, name] :
        {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
@@ -335,7 +336,8 @@ bool take_encoding(record_reader& records, complaints& complain) {
       return false;
     }
   }
-  if (start.starts_with(byte_order_mark)) records.skip(byte_order_mark.size());
+  marked = start.starts_with(byte_order_mark);
+  if (marked) records.skip(byte_order_mark.size());
   return true;
 }
 
@@ -349,7 +351,8 @@ int run_table(expression& e, const given_values& given, const table_options& opt
                         std::string_view(&*options.separator, 1));
   }
   record_reader records(in.rdbuf());
-  if (!take_encoding(records, complain)) return status_failed;
+  bool marked = false;
+  if (!take_encoding(records, complain, marked)) return status_failed;
   table rows(e, options, out, complain);
   table_record record;
   // The header's own separator is not known before it is read: a quote may follow any.
@@ -361,6 +364,8 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   }
   const int header = rows.take_header(header_in_input ? record.text : *options.header, given);
   if (header != status_answered) return header;
+  // The input as it came, its mark included, for the programs that wrote it to read back.
+  if (options.append && marked) out << byte_order_mark;
   if (header_in_input && options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
   int status = status_answered;

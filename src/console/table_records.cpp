@@ -38,6 +38,8 @@ bool record_reader::opens_cell(std::size_t at) const {
 
 void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
   std::string_view text(block.data() + begin, past - begin);
+  // A quote left open takes the input's last line break, which is still its line's end.
+  if (!at_line_break && text.ends_with('\n')) text.remove_suffix(1);
   const bool cr = text.ends_with('\r');
   if (cr) text.remove_suffix(1);
   record.text = text;
