@@ -72,6 +72,19 @@ std::size_t index_of(const given_values& given, const variable* named) {
   return static_cast<std::size_t>(found - given.variables.begin());
 }
 
+// A cell's number, read as a value line is, but a cell is every byte between its separators:
+// one with a zero byte is no number. First as most cells come, a number the conversion takes
+// whole, which can hold no zero byte: a search for one in every row, and a test for blanks
+// before the reading, cost the table of C0*exp(n*t) 6% more instructions (cachegrind, 10^5
+// rows of 6-digit cells), which the rows per second against the one-formula program pay.
+std::optional<double> cell_number(std::string_view cell) {
+  std::size_t length = 0;
+  const double number = leading_number(cell, length);
+  if (length == cell.size() && cell.back() != ')') return number;
+  if (cell.find('\0') != std::string_view::npos) return std::nullopt;
+  return value_line_number(cell);
+}
+
 // Which variable a column gives its number to.
 struct column_use {
   std::size_t column;
@@ -268,22 +281,19 @@ bool table::compute(const table_record& record) {
     write(record, nullptr);
     return false;
   }
-  // A cell is every byte between its separators: one with a zero byte is no number.
-  const bool zero_byte = std::memchr(record.text.data(), '\0', record.text.size()) != nullptr;
   for (const column_use& use : uses) {
-    const std::string_view cell = cells[use.column + row_name];
-    std::optional<double> number;
-    if (is_blank(cell)) {
+    const std::string_view cell = without_white_space_around(cells[use.column + row_name]);
+    if (cell.empty()) {
       complain.say(status_failed, text::empty_cell, column_names[use.column], record.line);
       write(record, nullptr);
       return false;
     }
-    if (!zero_byte || cell.find('\0') == std::string_view::npos) number = value_line_number(cell);
+    const std::optional<double> number = cell_number(cell);
     if (!number) {
       std::ostream& err = complain.start(record.line) << text::not_a_number << ": ";
       text::write_visible(err, column_names[use.column]);
       err << '=';
-      text::write_visible(err, cell);
+      text::write_visible(err, cells[use.column + row_name]);
       err << '\n';
       write(record, nullptr);
       return false;

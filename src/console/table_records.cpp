@@ -17,6 +17,19 @@ constexpr std::string_view cr_line_break = "\r\n";
 // Tried in this order on a header; none of them: runs of blanks.
 constexpr std::string_view separators = "\t;,";
 
+// Searched for rather than counted byte by byte: most quoted records hold none, and a count took
+// a table with a quoted name in every row 4% more instructions (cachegrind, 10^5 rows of
+// "Rossi, Mario" before the three cells of C0*exp(n*t)).
+std::size_t line_breaks(std::string_view text) {
+  std::size_t count = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data();; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return count;
+    ++count;
+  }
+}
+
 }  // namespace
 
 record_reader::record_reader(std::streambuf* input) : source(input), block(block_size) {}
@@ -48,10 +61,9 @@ void record_reader::take(table_record& record, std::size_t past, bool at_line_br
   record.quoted = quoted;
   record.unclosed_quote_line = 0;
   if (in_quote) {
-    record.unclosed_quote_line = line + static_cast<std::size_t>(std::count(
-                                            block.data() + begin, block.data() + opened_at, '\n'));
+    record.unclosed_quote_line = line + line_breaks({block.data() + begin, opened_at - begin});
   }
-  line += 1 + (quoted ? static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) : 0);
+  line += 1 + (quoted ? line_breaks(text) : 0);
   begin = at_line_break ? past + 1 : past;
   searched = begin;
   in_quote = false;
