@@ -68,7 +68,12 @@ TEST(table_memory_test, many_rows_take_the_memory_of_a_few) {
     const char* header;
     const char* row;
   };
-  const form forms[] = {{"C0\tn\tt\n", "2.5\t-0.125\t10\n"}, {"c0;n;t\n", "2,5;-0,125;10\n"}};
+  // Plain cells; quoted ones, some holding separators, doubled quotes and line breaks.
+  const form forms[] = {
+      {"C0\tn\tt\n", "2.5\t-0.125\t10\n"},
+      {"c0;n;t\n", "2,5;-0,125;10\n"},
+      {"nome,C0,n,t\n", "\"Rossi, \"\"Mario\"\"\",\"2.5\",-0.125,10\n"},
+      {"\"nota\";\"C0\";n;t\r\n", "\"riga\r\naltra; riga\";2,5;\"-0,125\";10\r\n"}};
   for (const form& f : forms) {
     SCOPED_TRACE(f.header);
     // What a C++ library sets up once, at its first use in the process, is not the table's.
