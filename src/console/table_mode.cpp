@@ -12,6 +12,7 @@
 #include "console/script_messages.h"
 #include "console/table_messages.h"
 #include "console/table_records.h"
+#include "model/text.h"
 #include "scanner/number_text.h"
 
 namespace calcola {
@@ -24,6 +25,7 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
 constexpr std::size_t no_column = static_cast<std::size_t>(-1);
+constexpr std::size_t shared_column = no_column - 1;
 constexpr char quote = '"';
 
 // The start of every message about one table: "calcola: ", the file's name when there is one,
@@ -58,12 +60,10 @@ class complaints {
   std::string_view source;
 };
 
+// Header names in any case, as the names of variables are: the language's own ASCII case.
 bool same_ignoring_case(std::string_view one, std::string_view other) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
   return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+                    [](char a, char b) { return to_lower(a) == to_lower(b); });
 }
 
 std::size_t index_of(const given_values& given, const variable* named) {
@@ -116,8 +116,12 @@ class table {
   bool compute(const table_record& record);
 
  private:
-  int match_columns(const given_values& given, std::vector<std::size_t>& column_of);
-  std::size_t find_column(std::string_view wanted) const;
+  int choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                     std::vector<bool>& chosen);
+  int name_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                   const std::vector<bool>& chosen);
+  [[nodiscard]] std::size_t find_column(std::string_view wanted) const;
+  int refuse_value(std::string_view argument);
   int refuse_column(std::string_view message, std::string_view subject);
   bool read_cells(const table_record& record);
   void write(const table_record& record, const double* result);
@@ -150,13 +154,13 @@ int table::refuse_column(std::string_view message, std::string_view subject) {
 }
 
 // A header name, compared as written but for case and blanks around it; or else a column's
-// number from 1. no_column for neither, and for a name that two columns share.
+// number from 1. no_column for neither, shared_column for a name that two columns share.
 std::size_t table::find_column(std::string_view wanted) const {
   wanted = without_white_space_around(wanted);
   std::size_t found = no_column;
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     if (!same_ignoring_case(column_names[column], wanted)) continue;
-    if (found != no_column) return no_column;
+    if (found != no_column) return shared_column;
     found = column;
   }
   if (found != no_column) return found;
@@ -166,39 +170,38 @@ std::size_t table::find_column(std::string_view wanted) const {
   return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
 }
 
-// Every -c first, then the header's own names for the variables no -c placed.
-int table::match_columns(const given_values& given, std::vector<std::size_t>& column_of) {
-  std::vector<bool> chosen(given.variables.size(), false);
+int table::refuse_value(std::string_view argument) {
+  std::ostream& err = complain.start() << text::value_for_column;
+  text::write_visible(err, argument);
+  err << text::see_help << '\n';
+  return status_bad_usage;
+}
+
+// Every -c, the last for a name counting, as the last NAME=VALUE does.
+int table::choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                          std::vector<bool>& chosen) {
   for (const column_choice& choice : options.columns) {
     const std::size_t index = index_of(given, e.find_variable(choice.name));
-    if (index == no_column)
+    if (index == no_column) {
       return complain.say(status_failed, text::not_in_expression, choice.name);
-    if (!given.arguments[index].empty()) {
-      complain.start() << text::value_for_column;
-      text::write_visible(complain.stream(), given.arguments[index]);
-      complain.stream() << text::see_help << '\n';
-      return status_bad_usage;
     }
+    if (!given.arguments[index].empty()) return refuse_value(given.arguments[index]);
     const std::size_t column = find_column(choice.column);
-    if (column == no_column) {
-      const bool shared =
-          std::count_if(column_names.begin(), column_names.end(), [&](auto& name) {
-            return same_ignoring_case(name, without_white_space_around(choice.column));
-          }) > 1;
-      return refuse_column(shared ? text::ambiguous_column : text::unknown_column, choice.column);
-    }
+    if (column == shared_column) return refuse_column(text::ambiguous_column, choice.column);
+    if (column == no_column) return refuse_column(text::unknown_column, choice.column);
     column_of[index] = column;
     chosen[index] = true;
   }
+  return status_answered;
+}
+
+// The header's own names, for the variables no -c placed.
+int table::name_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                        const std::vector<bool>& chosen) {
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     const std::size_t index = index_of(given, e.find_variable(column_names[column]));
     if (index == no_column || chosen[index]) continue;
-    if (!given.arguments[index].empty()) {
-      complain.start() << text::value_for_column;
-      text::write_visible(complain.stream(), given.arguments[index]);
-      complain.stream() << text::see_help << '\n';
-      return status_bad_usage;
-    }
+    if (!given.arguments[index].empty()) return refuse_value(given.arguments[index]);
     if (column_of[index] != no_column) {
       return complain.say(status_failed, text::repeated_column, column_names[column]);
     }
@@ -218,7 +221,13 @@ int table::take_header(std::string_view header, const given_values& given) {
     return complain.say(status_failed, text::no_header);
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
-  if (const int status = match_columns(given, column_of); status != status_answered) return status;
+  std::vector<bool> chosen(given.variables.size(), false);
+  if (const int status = choose_columns(given, column_of, chosen); status != status_answered) {
+    return status;
+  }
+  if (const int status = name_columns(given, column_of, chosen); status != status_answered) {
+    return status;
+  }
   for (std::size_t index = 0; index < column_of.size(); ++index) {
     if (column_of[index] == no_column && given.arguments[index].empty()) {
       return refuse_column(text::without_value, given.names[index]);

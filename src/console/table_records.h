@@ -33,9 +33,11 @@ struct table_record {
 // memory does not grow with the number of records. A quote starts a quoted cell only at a cell's
 // start, as csv writers put it: first in the record, or after a byte of `boundaries`.
 //
-// It stays apart from the dialogue's line reading (std::getline over the same stream buffer) for
-// the table benchmark's rows per second: getline copies every line into a string, which took
-// the table mode from 1.3x to about 2x the CPU time of the one-formula program in bench/.
+// It reads over the same stream buffer as the dialogue's lines (std::getline), but apart from
+// them: a record is not a line where a quoted cell holds line breaks, and its cells point into
+// the block rather than into a copy. Against getline on the table of C0*exp(n*t) (10^6 rows of
+// 6-digit cells) it takes 11% fewer instructions to hand out the lines, 2% of the whole run's
+// CPU time: the reason it stays is the records, not the speed.
 class record_reader {
  public:
   explicit record_reader(std::streambuf* input);
