@@ -214,7 +214,10 @@ int table::take_header(std::string_view header, const given_values& given) {
   separator =
       options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
   std::vector<std::string_view> names;
-  (void)split_quoted(header, separator, unquoted, names);
+  // The input's header has been read whole: a quote left open there is told with its line.
+  if (!split_quoted(header, separator, unquoted, names)) {
+    return complain.say(status_failed, text::unclosed_quote);
+  }
   for (const std::string_view name : names)
     column_names.emplace_back(without_white_space_around(name));
   if (column_names.size() == 1 && column_names.front().empty()) {
