@@ -113,7 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return count;
   };
-  if (lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) std::abort();
+  // A table refused before its rows (its header, a quote left open there) gets one complaint.
+  if (whole.out.empty() ? lines(whole.err, "") > 1
+                        : lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) {
+    std::abort();
+  }
   // Appended, the output is the input, its lines as they came, each with one more cell.
   if (options.append && !whole.out.empty()) {
     const bool ended = table.empty() || table.back() == '\n';
