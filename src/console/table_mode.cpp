@@ -85,6 +85,17 @@ std::optional<double> cell_number(std::string_view cell) {
   return value_line_number(cell);
 }
 
+// The cell without white space around it. Most cells have none, and every white space byte is
+// below '!': the test here spares most cells a call that took the table of C0*exp(n*t) 2.6% more
+// instructions (cachegrind, 10^5 rows of 6-digit cells).
+std::string_view trimmed(std::string_view cell) {
+  constexpr char above_white_space = '!';
+  if (!cell.empty() && cell.front() >= above_white_space && cell.back() >= above_white_space) {
+    return cell;
+  }
+  return without_white_space_around(cell);
+}
+
 // Which variable a column gives its number to.
 struct column_use {
   std::size_t column;
@@ -294,7 +305,7 @@ bool table::compute(const table_record& record) {
     return false;
   }
   for (const column_use& use : uses) {
-    const std::string_view cell = without_white_space_around(cells[use.column + row_name]);
+    const std::string_view cell = trimmed(cells[use.column + row_name]);
     if (cell.empty()) {
       complain.say(status_failed, text::empty_cell, column_names[use.column], record.line);
       write(record, nullptr);
