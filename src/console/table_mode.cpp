@@ -45,6 +45,7 @@ class complaints {
   }
 
   // The message, then the input it is about, visibly; returns `status`.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
   int say(int status, std::string_view message, std::string_view subject = {},
           std::size_t line = 0) {
     start(line) << message;
@@ -151,6 +152,7 @@ class table {
   std::string unquoted;
 };
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
 int table::refuse_column(std::string_view message, std::string_view subject) {
   std::ostream& err = complain.start() << message;
   text::write_visible(err, subject);
@@ -225,12 +227,13 @@ int table::take_header(std::string_view header, const given_values& given) {
   separator =
       options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
   std::vector<std::string_view> names;
-  // The input's header has been read whole: a quote left open there is told with its line.
+  // A header given with a quote left open: the input's own was told with its line already.
   if (!split_quoted(header, separator, unquoted, names)) {
     return complain.say(status_failed, text::unclosed_quote);
   }
-  for (const std::string_view name : names)
+  for (const std::string_view name : names) {
     column_names.emplace_back(without_white_space_around(name));
+  }
   if (column_names.size() == 1 && column_names.front().empty()) {
     return complain.say(status_failed, text::no_header);
   }
@@ -344,8 +347,9 @@ void table::write(const table_record& record, const double* result) {
     return;
   }
   // The spreadsheets that write ';' between cells write decimal commas, and read them back.
-  if (!separator.blank_runs && separator.character == ';')
+  if (!separator.blank_runs && separator.character == ';') {
     std::replace(number.data(), end, '.', ',');
+  }
   out.write(record.text.data(), static_cast<std::streamsize>(record.text.size()));
   out.put(separator.blank_runs ? ' ' : separator.character);
   out.write(number.data(), end - number.data());
@@ -377,6 +381,7 @@ bool take_encoding(record_reader& records, complaints& complain, bool& marked) {
 }  // namespace
 
 int run_table(expression& e, const given_values& given, const table_options& options,
+              // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
               std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
   complaints complain(err, source);
   if (unusable(options)) {

@@ -70,41 +70,55 @@ void record_reader::take(table_record& record, std::size_t past, bool at_line_br
   quoted = false;
 }
 
-bool record_reader::next(table_record& record) {
+bool record_reader::pass_quoted() {
   for (;;) {
     const char* const base = block.data();
-    if (in_quote) {
-      const auto* const closing =
-          static_cast<const char*>(std::memchr(base + searched, quote, end - searched));
-      const std::size_t at = closing == nullptr ? end : static_cast<std::size_t>(closing - base);
-      // The byte after a quote tells "" from the closing quote.
-      if (at + 1 >= end) {
-        searched = at;
-        if (refill()) continue;
-        if (at == end) break;
-        in_quote = false;
-        searched = end;
-        continue;
-      }
-      in_quote = base[at + 1] == quote;
-      searched = at + (in_quote ? 2 : 1);
-      continue;
+    const auto* const closing =
+        static_cast<const char*>(std::memchr(base + searched, quote, end - searched));
+    const std::size_t at = closing == nullptr ? end : static_cast<std::size_t>(closing - base);
+    // The byte after a quote tells "" from the closing quote.
+    if (at + 1 >= end) {
+      searched = at;
+      if (refill()) continue;
+      if (at == end) return false;
+      in_quote = false;
+      searched = end;
+      return true;
     }
+    const bool doubled = base[at + 1] == quote;
+    searched = at + (doubled ? 2 : 1);
+    if (!doubled) {
+      in_quote = false;
+      return true;
+    }
+  }
+}
+
+std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) const {
+  for (;;) {
+    const auto* const found =
+        static_cast<const char*>(std::memchr(block.data() + from, quote, past - from));
+    if (found == nullptr) return past;
+    const auto at = static_cast<std::size_t>(found - block.data());
+    if (opens_cell(at)) return at;
+    from = at + 1;
+  }
+}
+
+bool record_reader::next(table_record& record) {
+  for (;;) {
+    if (in_quote && !pass_quoted()) break;
+    const char* const base = block.data();
     const auto* const found =
         static_cast<const char*>(std::memchr(base + searched, '\n', end - searched));
     const std::size_t past = found == nullptr ? end : static_cast<std::size_t>(found - base);
     // Most records hold no quote: one more search over the line tells.
-    const char* candidate =
-        static_cast<const char*>(std::memchr(base + searched, quote, past - searched));
-    while (candidate != nullptr && !opens_cell(static_cast<std::size_t>(candidate - base))) {
-      const auto after = static_cast<std::size_t>(candidate - base) + 1;
-      candidate = static_cast<const char*>(std::memchr(base + after, quote, past - after));
-    }
-    if (candidate != nullptr) {
+    const std::size_t opening = opening_quote(searched, past);
+    if (opening < past) {
       in_quote = true;
       quoted = true;
-      opened_at = static_cast<std::size_t>(candidate - base);
-      searched = opened_at + 1;
+      opened_at = opening;
+      searched = opening + 1;
       continue;
     }
     if (found != nullptr) {
@@ -114,7 +128,7 @@ bool record_reader::next(table_record& record) {
     searched = end;
     if (!refill()) break;
   }
-  // A last line without a line break is a line all the same.
+  // A last line without a line break is a line all the same; a quote left open runs to the end.
   if (begin == end) return false;
   take(record, end, false);
   return true;

@@ -55,8 +55,12 @@ class record_reader {
 
  private:
   bool refill();
+  // Moves past the rest of a quoted cell's text; false when the input ends inside it.
+  bool pass_quoted();
+  // The first quote from `from` on that opens a quoted cell, or `past` when none does before it.
+  [[nodiscard]] std::size_t opening_quote(std::size_t from, std::size_t past) const;
   // Whether the quote at `at` opens a quoted cell.
-  bool opens_cell(std::size_t at) const;
+  [[nodiscard]] bool opens_cell(std::size_t at) const;
   // The record from `begin` to `past` (a line break, or the end), and where the next one starts.
   void take(table_record& record, std::size_t past, bool at_line_break);
 
