@@ -393,8 +393,9 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   if (!take_encoding(records, complain, marked)) return status_failed;
   table rows(e, options, out, complain);
   table_record record;
-  // The header's own separator is not known before it is read: a quote may follow any.
-  records.set_boundaries("\t;, ");
+  // A separator not given is not known before the header is read: a quote may follow any.
+  records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
+                                           : std::string_view("\t;, "));
   const bool header_in_input = !options.header;
   if (header_in_input && !records.next(record)) return complain.say(status_failed, text::no_header);
   if (header_in_input && record.unclosed_quote_line != 0) {
