@@ -2,7 +2,11 @@
 // and, for a row, "riga N: ".
 #pragma once
 
+#include <cstddef>
+#include <ostream>
 #include <string_view>
+
+#include "console/script_messages.h"
 
 namespace calcola::text {
 
@@ -21,3 +25,40 @@ inline constexpr std::string_view column_list_separator = ", ";
 inline constexpr std::string_view empty_cell = "cella vuota: ";
 
 }  // namespace calcola::text
+
+namespace calcola {
+
+// The start of every message about one table: "calcola: ", the file's name when there is one,
+// and the row's line when it is about a row.
+class complaints {
+ public:
+  complaints(std::ostream& errors, std::string_view file) : err(errors), source(file) {}
+
+  std::ostream& start(std::size_t line = 0) {
+    err << text::error_prefix;
+    if (!source.empty()) {
+      text::write_visible(err, source);
+      err << ": ";
+    }
+    if (line != 0) err << text::row << line << ": ";
+    return err;
+  }
+
+  // The message, then the input it is about, visibly; returns `status`.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
+  int say(int status, std::string_view message, std::string_view subject = {},
+          std::size_t line = 0) {
+    start(line) << message;
+    text::write_visible(err, subject);
+    err << '\n';
+    return status;
+  }
+
+  std::ostream& stream() { return err; }
+
+ private:
+  std::ostream& err;
+  std::string_view source;
+};
+
+}  // namespace calcola

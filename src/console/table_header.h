@@ -1,0 +1,61 @@
+// A table's header: where its cells part, its column names, and which column gives each of the
+// expression's variables its number, by -c or by the header's own names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/table_messages.h"
+#include "console/table_mode.h"
+#include "console/table_records.h"
+#include "evaluate/expression.h"
+#include "model/variable.h"
+
+namespace calcola {
+
+// Which variable a column gives its number to.
+struct column_use {
+  std::size_t column;
+  variable* target;
+};
+
+class table_header {
+ public:
+  table_header(expression& line, const table_options& chosen, complaints& said)
+      : e(line), options(chosen), complain(said) {}
+
+  // Takes the separator and the columns from the header and matches its names to the
+  // variables; any status but status_answered means no row can be computed.
+  int take(std::string_view header, const given_values& given);
+
+  [[nodiscard]] cell_separator separator() const { return cells_part; }
+  // The bytes a quoted cell may follow in a row.
+  [[nodiscard]] std::string_view boundaries() const {
+    return cells_part.blank_runs ? std::string_view(" \t")
+                                 : std::string_view(&cells_part.character, 1);
+  }
+  // As the header writes them, without quotes and blanks around.
+  [[nodiscard]] const std::vector<std::string>& names() const { return column_names; }
+  // In the order the row holds the cells.
+  [[nodiscard]] const std::vector<column_use>& uses() const { return used; }
+
+ private:
+  int choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                     std::vector<bool>& chosen);
+  int name_columns(const given_values& given, std::vector<std::size_t>& column_of,
+                   const std::vector<bool>& chosen);
+  [[nodiscard]] std::size_t find_column(std::string_view wanted) const;
+  int refuse_value(std::string_view argument);
+  int refuse_column(std::string_view message, std::string_view subject);
+
+  expression& e;
+  const table_options& options;
+  complaints& complain;
+  cell_separator cells_part;
+  std::vector<std::string> column_names;
+  std::vector<column_use> used;
+};
+
+}  // namespace calcola
