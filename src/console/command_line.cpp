@@ -388,8 +388,9 @@ int read_table_file(expression& e, const given_values& given, const table_option
   if (file == standard_input_name) return run_table(e, given, options, {}, in, out, err);
   errno = 0;
   std::ifstream table(std::string(file), std::ios::binary);
-  if (!table.is_open())
+  if (!table.is_open()) {
     return refuse_file(err, file, std::error_code(errno, std::generic_category()));
+  }
   try {
     return run_table(e, given, options, file, table, out, err);
   } catch (const std::ios_base::failure& failure) {

@@ -56,7 +56,8 @@ inline void write_visible(std::ostream& out, std::string_view quoted) {
 }
 
 // Writes the complaint and returns `status`, so that a caller can return what it reports. The
-// subject is the input the complaint is about.
+// subject is the input the complaint is about, between the message and the hint.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 inline int complain(std::ostream& err, int status, std::string_view message,
                     std::string_view subject = {}, std::string_view hint = {}) {
   err << error_prefix << message;
