@@ -76,6 +76,8 @@ constexpr std::string_view usage =
 constexpr std::string_view version = "calcola " CALCOLA_VERSION "\n";
 
 constexpr std::string_view end_of_options = "--";
+constexpr std::string_view long_prefix = "--";
+constexpr std::size_t short_form_size = 2;  // "-d"
 constexpr std::string_view standard_input_name = "-";
 constexpr std::string_view tab_name = "tab";
 constexpr char long_value_mark = '=';
@@ -120,24 +122,22 @@ struct option_use {
   std::optional<std::string_view> value;
 };
 
-// Which option `argument` is: its long form alone or with "=VALUE", or its short form alone or
-// with the value glued on ("-d6"). Null when none.
+// Which option `argument` is: its long form alone or with "=VALUE" glued on, or its short form
+// alone or with the value glued on ("-d6"). Null when none, or when a flag has a value.
 const option_form* form_of(std::string_view argument, std::optional<std::string_view>& glued) {
-  for (const option_form& form : option_forms) {
-    if (argument.starts_with(end_of_options)) {
-      const std::string_view name = argument.substr(0, argument.find(long_value_mark));
-      if (name != form.long_form) continue;
-      if (name.size() < argument.size()) glued = argument.substr(name.size() + 1);
-      return glued && !form.takes_value ? nullptr : &form;
-    }
-    if (form.short_form.empty() || !argument.starts_with(form.short_form)) continue;
-    if (argument.size() > form.short_form.size()) {
-      if (!form.takes_value) return nullptr;
-      glued = argument.substr(form.short_form.size());
-    }
-    return &form;
+  const bool long_form = argument.starts_with(long_prefix);
+  const std::string_view name = long_form ? argument.substr(0, argument.find(long_value_mark))
+                                          : argument.substr(0, short_form_size);
+  const auto* const form =
+      std::find_if(option_forms.begin(), option_forms.end(), [&](const option_form& known) {
+        return name == (long_form ? known.long_form : known.short_form);
+      });
+  if (form == option_forms.end()) return nullptr;
+  if (name.size() < argument.size()) {
+    if (!form->takes_value) return nullptr;
+    glued = argument.substr(name.size() + (long_form ? 1 : 0));
   }
-  return nullptr;
+  return form;
 }
 
 // The option at `at`, and its value: glued to it, or the next argument, past which `at` then
@@ -149,7 +149,7 @@ std::optional<int> take_option(std::span<const char* const> arguments, std::size
   if (use.form == nullptr) {
     return text::complain(err, status_bad_usage, text::unknown_option, argument, text::see_help);
   }
-  use.written = argument.starts_with(end_of_options) ? use.form->long_form : use.form->short_form;
+  use.written = argument.starts_with(long_prefix) ? use.form->long_form : use.form->short_form;
   if (use.value || !use.form->takes_value) return std::nullopt;
   if (++at == arguments.size()) {
     return text::complain(err, status_bad_usage, text::missing_argument, argument, text::see_help);
