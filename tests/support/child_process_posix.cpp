@@ -35,12 +35,6 @@ void close_descriptor(int& fd) {
   fd = -1;
 }
 
-}  // namespace
-
-std::string_view child_process::unsupported_reason() { return {}; }
-
-namespace {
-
 // Both ends of a pipe, closed on exec: only the copies made for the program reach it.
 bool open_pipe(std::array<int, 2>& ends) {
   if (pipe(ends.data()) != 0) return false;
@@ -53,6 +47,8 @@ void close_pipe(std::array<int, 2>& ends) {
 }
 
 }  // namespace
+
+std::string_view child_process::unsupported_reason() { return {}; }
 
 child_process::child_process(const char* program, bool ignore_broken_pipes)
     : system(std::make_unique<state>()) {
@@ -89,8 +85,8 @@ void child_process::start(const char* const* argv, bool ignore_broken_pipes, boo
     if (dup2(to_child[0], STDIN_FILENO) < 0 || dup2(from_child[1], STDOUT_FILENO) < 0) _exit(127);
     if (own_errors && dup2(errors_from_child[1], STDERR_FILENO) < 0) _exit(127);
     // The C interface takes the strings as not const; exec changes none of them.
-    execv(argv[0],
-          const_cast<char* const*>(argv));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    execv(argv[0], const_cast<char* const*>(argv));
     _exit(127);
   }
   close_descriptor(to_child[0]);
