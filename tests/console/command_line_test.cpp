@@ -343,6 +343,8 @@ const table_case table_cases[] = {
     // Options after the expression and its values; "-" is standard input, after "--" too.
     {{"-t", "x", "-d", "17"}, "x\n0.1\n", "0.10000000000000001\n", "", succeeded},
     {{"-t", "x*k", "k=2", "-c", "x=x"}, "x\n3\n", "6\n", "", succeeded},
+    // Of two -c for one variable the last counts, as of two values.
+    {{"-t", "x", "-c", "x=assente", "-c", "X=x"}, "x\n5\n", "5\n", "", succeeded},
     {{"-t", "-s", "tab", "x*y"}, "x\ty\n2\t3\n", "6\n", "", succeeded},
     {{"x", "--separator=;", "-t"}, "x;y\n2;3\n", "2\n", "", succeeded},
     {{"-t", "x", "-"}, "x\n1\n", "1\n", "", succeeded},
