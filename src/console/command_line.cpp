@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <string>
@@ -381,13 +382,20 @@ int refuse_file(std::ostream& err, std::string_view file, const std::error_code&
   return text::complain(err, status_failed, {}, file, ": " + reason.message());
 }
 
-// One table file; "-" is standard input. A read that fails midway (a folder, a device's error)
-// comes as the stream buffer's exception, with the system's reason.
+// One table file; "-" is standard input. A folder opens as a file on POSIX systems and fails only
+// at its first read, which some C++ libraries take for the end of input: it is refused before.
+// A read that fails midway (a device's error) comes, where the library reports it, as the
+// stream buffer's exception, with the system's reason.
 int read_table_file(expression& e, const given_values& given, const table_options& options,
                     std::string_view file, std::istream& in, std::ostream& out, std::ostream& err) {
   if (file == standard_input_name) return run_table(e, given, options, {}, in, out, err);
+  const std::filesystem::path path(file);
+  std::error_code not_a_folder;
+  if (std::filesystem::is_directory(path, not_a_folder)) {
+    return refuse_file(err, file, std::make_error_code(std::errc::is_a_directory));
+  }
   errno = 0;
-  std::ifstream table(std::string(file), std::ios::binary);
+  std::ifstream table(path, std::ios::binary);
   if (!table.is_open()) {
     return refuse_file(err, file, std::error_code(errno, std::generic_category()));
   }
