@@ -214,8 +214,10 @@ std::optional<int> take_value(const option_use& use, request& asked, std::ostrea
     case option_kind::header:
       asked.options.header = value;
       return std::nullopt;
-    default:
+    case option_kind::append:
       asked.options.append = value;
+      return std::nullopt;
+    default:  // the flags, which take no value
       return std::nullopt;
   }
 }
