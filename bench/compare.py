@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Times the built calcola against `bc -l` (and python3, and calc where installed) on the same work.
 
-Usage: bench/compare.py [--calcola build/release/src/calcola] [--rounds 5] [--quick] [--table-only]
+Usage: bench/compare.py [--calcola build/release/src/calcola]
+                        [--one-formula build/release/bench/one_formula] [--rounds 5] [--quick]
+                        [--table-only]
 
 Each measurement alternates the programs round by round and reports medians, so a noisy shared
 machine slows both alike. Prints: batch throughput on 100,000 piped lines, start-up to the first
 result, one long line at several lengths, peak memory per input byte on long lines, peak
 memory of one line evaluated again and again, and the table mode: rows per second of one
-formula over a tab-separated table against mawk, gawk and python3's csv module, and its peak
-memory as the table grows.
+formula over a tab-separated table against a program written for that formula alone
+(bench/one_formula), mawk, gawk and python3's csv module, the same with a quoted text column in
+every row, calcola with --append and under GNU parallel beside a plain run, and its peak memory
+as the table grows.
 """
 import argparse
 import os
@@ -114,36 +118,46 @@ PYTHON_TABLE = (
     "for c0, n, t in rows:\n"
     "    w('%g\\n' % (float(c0) * exp(float(n) * float(t))))\n"
 )
+# The same table with a quoted name first in every row, holding a comma and a blank, as a
+# spreadsheet writes a text column.
+QUOTED_NAME = '"Rossi, Mario"'
+AWK_QUOTED = "NR>1{print $2*exp($3*$4)}"
+PYTHON_QUOTED = PYTHON_TABLE.replace("for c0, n, t in rows", "for _, c0, n, t in rows")
 
 
-def write_table(path, rows):
-    """A header C0, n, t and `rows` rows of numbers with dots, tab-separated, the same every time."""
+def write_table(path, rows, quoted=False):
+    """A header C0, n, t and `rows` rows of numbers with dots, tab-separated, the same every time;
+    `quoted` puts a column of quoted names before them."""
+    first = ("nome\t", QUOTED_NAME + "\t") if quoted else ("", "")
     with open(path, "w") as out:
-        out.write("C0\tn\tt\n")
+        out.write(first[0] + "C0\tn\tt\n")
         chunk = []
         for i in range(rows):
             c0 = 0.5 + (i * 7919 % 4500) / 1000
             n = (i * 104729 % 100_001) / 100_000 - 0.5
-            chunk.append(f"{c0:.4f}\t{n:.5f}\t{i % 1000 / 10:.1f}\n")
+            chunk.append(f"{first[1]}{c0:.4f}\t{n:.5f}\t{i % 1000 / 10:.1f}\n")
             if len(chunk) == 10_000:
                 out.write("".join(chunk))
                 chunk.clear()
         out.write("".join(chunk))
 
 
-def table_commands(calcola):
+def table_commands(calcola, one_formula, quoted=False):
     """Each program computing the same formula for every row of the table on standard input."""
     found = {"calcola": [calcola, "--table", TABLE_EXPRESSION]}
+    if one_formula and not quoted:
+        found["limit"] = [one_formula]
     for awk in ("mawk", "gawk"):
         if shutil.which(awk):
-            found[awk] = [awk, "-F\t", AWK_PROGRAM]
+            found[awk] = [awk, "-F\t", AWK_QUOTED if quoted else AWK_PROGRAM]
     if shutil.which("python3"):
-        found["python3"] = ["python3", "-c", PYTHON_TABLE]
+        found["python3"] = ["python3", "-c", PYTHON_QUOTED if quoted else PYTHON_TABLE]
     return found
 
 
 def run_with_cpu(command, input_path):
-    """Wall time and the child's own CPU time (user + system), from its resource usage."""
+    """Wall time and the child's own CPU time (user + system, its own children's included), from
+    its resource usage."""
     with open(input_path, "rb") as source:
         start = time.perf_counter()
         child = subprocess.Popen(command, stdin=source, stdout=subprocess.DEVNULL)
@@ -168,28 +182,61 @@ def alternate_with_cpu(programs, rounds, input_path):
             {name: statistics.median(values) for name, values in cpu.items()})
 
 
-def table_section(calcola, rounds, quick, folder):
-    programs = table_commands(calcola)
-    path = os.path.join(folder, "table")
-    write_table(path, TABLE_ROWS)
-    # All print six significant digits the C way: their results must be the same bytes.
+def same_results(programs, path, reference="calcola"):
+    """The programs whose output is the same bytes as the reference's on the table at `path`."""
     outputs = {}
     for name, command in programs.items():
         with open(path, "rb") as source:
-            outputs[name] = subprocess.run(command, stdin=source, capture_output=True,
-                                           check=True).stdout
-    agree = [name for name in programs if outputs[name] == outputs["calcola"]]
-    print(f"\n# Table: '{TABLE_EXPRESSION}' over {TABLE_ROWS:,} tab-separated rows, median of "
-          f"{rounds} alternating rounds")
-    print(f"# awk: -F'\\t' '{AWK_PROGRAM}'; python3: the csv module. Same results as calcola: "
-          + ", ".join(agree))
+            outputs[name] = subprocess.run(command, stdin=source, capture_output=True).stdout
+    return [name for name in programs if outputs[name] == outputs[reference]]
+
+
+def print_rates(programs, rounds, path, reference="calcola"):
+    """Rows per second of each program, and the ratio of the reference's time to each one's."""
     wall, cpu = alternate_with_cpu(programs, rounds, path)
     print("# rows/s by wall time, and by the program's own CPU time (user + system), which")
-    print("# others' work on a shared machine disturbs less; each with calcola's to this one's")
-    print(f"{'':8} {'wall rows/s':>12} {'ratio':>6}   {'CPU rows/s':>12} {'ratio':>6}")
+    print(f"# others' work on a shared machine disturbs less; each with the time's ratio to "
+          f"{reference}'s")
+    print(f"{'':9} {'wall rows/s':>12} {'ratio':>6}   {'CPU rows/s':>12} {'ratio':>6}")
     for name in programs:
-        print(f"{name:8} {TABLE_ROWS / wall[name]:12,.0f} {wall[name] / wall['calcola']:6.2f}   "
-              f"{TABLE_ROWS / cpu[name]:12,.0f} {cpu[name] / cpu['calcola']:6.2f}")
+        print(f"{name:9} {TABLE_ROWS / wall[name]:12,.0f} {wall[name] / wall[reference]:6.2f}   "
+              f"{TABLE_ROWS / cpu[name]:12,.0f} {cpu[name] / cpu[reference]:6.2f}")
+    return wall, cpu
+
+
+def table_section(calcola, one_formula, rounds, quick, folder):
+    programs = table_commands(calcola, one_formula)
+    path = os.path.join(folder, "table")
+    write_table(path, TABLE_ROWS)
+    # All print six significant digits the C way: their results must be the same bytes.
+    print(f"\n# Table: '{TABLE_EXPRESSION}' over {TABLE_ROWS:,} tab-separated rows, median of "
+          f"{rounds} alternating rounds")
+    print(f"# limit: bench/one_formula, written for this formula alone; awk: -F'\\t' "
+          f"'{AWK_PROGRAM}'; python3: the csv module.")
+    print("# Same results as calcola: " + ", ".join(same_results(programs, path)))
+    plain_wall, plain_cpu = print_rates(programs, rounds, path)
+    if "limit" in programs:
+        print(f"# calcola's CPU time is {plain_cpu['calcola'] / plain_cpu['limit']:.2f}x the "
+              f"limit's, mawk's {plain_cpu.get('mawk', 0) / plain_cpu['limit']:.2f}x")
+
+    quoted_path = os.path.join(folder, "quoted")
+    write_table(quoted_path, TABLE_ROWS, quoted=True)
+    quoted = table_commands(calcola, None, quoted=True)
+    print(f"\n# The same table with {QUOTED_NAME} in a first column, quoted in every row")
+    print("# Same results as calcola: " + ", ".join(same_results(quoted, quoted_path)))
+    _, quoted_cpu = print_rates(quoted, rounds, quoted_path)
+    print(f"# calcola's CPU time on it is {quoted_cpu['calcola'] / plain_cpu['calcola']:.2f}x "
+          f"its own on the plain table")
+
+    ways = {"plain": [calcola, "--table", TABLE_EXPRESSION],
+            "append": [calcola, "--table", "--append", "r", TABLE_EXPRESSION]}
+    if shutil.which("parallel"):
+        # The table in pieces of 4 MB, as many jobs at once as cores, in the input's order.
+        ways["parallel"] = ["parallel", "--will-cite", "--pipepart", "-a", path, "--header", ":",
+                            "--block", "4M", "-k", f"{calcola} --table '{TABLE_EXPRESSION}'"]
+    print(f"\n# calcola over the plain table: alone, with --append, and under GNU parallel "
+          f"({os.cpu_count()} cores)")
+    print_rates(ways, rounds, path, reference="plain")
 
     print("\n# Table mode: peak memory (/usr/bin/time -v) as the table grows")
     print(f"{'rows':>12} {'calcola':>10} {'mawk':>10}")
@@ -206,17 +253,20 @@ def table_section(calcola, rounds, quick, folder):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--calcola", default="build/release/src/calcola")
+    parser.add_argument("--one-formula", default="build/release/bench/one_formula",
+                        help="the table mode's limit, written for one formula alone")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--quick", action="store_true",
                         help="skip the 1e7 line, 100 MB memory and the 1e7-row table")
     parser.add_argument("--table-only", action="store_true", help="only the table mode")
     args = parser.parse_args()
     calcola = os.path.abspath(args.calcola)
+    one_formula = os.path.abspath(args.one_formula) if os.path.exists(args.one_formula) else None
     programs = commands(calcola)
 
     with tempfile.TemporaryDirectory() as folder:
         if args.table_only:
-            table_section(calcola, args.rounds, args.quick, folder)
+            table_section(calcola, one_formula, args.rounds, args.quick, folder)
             return
         paths = batch_inputs(folder)
         print(f"# Batch: {LINES} piped lines, median of {args.rounds} alternating rounds")
@@ -271,7 +321,7 @@ def main():
             seconds = alternate({"calcola": programs["calcola"]}, 3, lambda name: path)["calcola"]
             print(f"{cycles:>15,} {peak / 2**20:7.1f} MB {seconds * 1e3:9.1f}")
 
-        table_section(calcola, args.rounds, args.quick, folder)
+        table_section(calcola, one_formula, args.rounds, args.quick, folder)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,9 @@ inline constexpr std::string_view not_an_assignment = "non e' nella forma NOME=V
 inline constexpr std::string_view not_in_expression = "variabile assente nell'espressione: ";
 inline constexpr std::string_view without_value = "variabile senza valore: ";
 inline constexpr std::string_view unknown_code = "errore sconosciuto";
+inline constexpr std::string_view not_a_column_choice = "non e' nella forma NOME=COLONNA: ";
+inline constexpr std::string_view bad_separator = "separatore non valido: ";
+inline constexpr std::string_view table_only_option = "opzione solo per le tabelle (-t): ";
 // The table mode's: a NAME=VALUE for a column, a column named twice, a row's line.
 inline constexpr std::string_view value_for_column = "NOME=VALORE per una colonna della tabella: ";
 inline constexpr std::string_view repeated_column = "colonna ripetuta: ";
@@ -53,7 +56,8 @@ inline void write_visible(std::ostream& out, std::string_view quoted) {
 }
 
 // Writes the complaint and returns `status`, so that a caller can return what it reports. The
-// subject is the input the complaint is about.
+// subject is the input the complaint is about, between the message and the hint.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 inline int complain(std::ostream& err, int status, std::string_view message,
                     std::string_view subject = {}, std::string_view hint = {}) {
   err << error_prefix << message;

@@ -3,18 +3,16 @@
 #include "console/command_line.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -24,13 +22,13 @@
 #include "console/main_loop.h"
 #include "console/messages.h"
 #include "scanner/number_text.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace calcola {
 namespace {
 
 using std::string_literals::operator""s;
+using testing::child_process;
 
 struct outcome {
   std::string out;
@@ -38,67 +36,18 @@ struct outcome {
   int status = -1;
 };
 
-// Reads a descriptor the child wrote into, from its start.
-std::string written_to(int fd) {
-  std::string text;
-  char chunk[4096];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t got = pread(fd, chunk, sizeof chunk, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(chunk, static_cast<std::size_t>(got));
-    at += got;
-  }
-}
-
-// A file in memory for each stream, so that neither can fill up while the other is read.
-class captured {
- public:
-  captured() : fd(memfd_create("calcola_test", MFD_CLOEXEC)) {}
-  captured(const captured&) = delete;
-  captured& operator=(const captured&) = delete;
-  ~captured() {
-    if (fd >= 0) close(fd);
-  }
-  const int fd;
-};
-
-// Puts `text` in the file for the child to read from its start.
-bool fill(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return lseek(fd, 0, SEEK_SET) == 0;
-}
+constexpr std::chrono::seconds time_to_end{60};
 
 // The built program, reading `input` on its standard input.
 outcome run_program(const std::vector<std::string>& arguments, const std::string& input = {}) {
-  std::vector<char*> argv{const_cast<char*>(CALCOLA_BINARY)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const captured in;
-  const captured out;
-  const captured err;
+  child_process calcola(CALCOLA_BINARY, arguments);
   outcome result;
-  if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !fill(in.fd, input)) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.fd, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out.fd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err.fd, STDERR_FILENO);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return result;
-  result.out = written_to(out.fd);
-  result.err = written_to(err.fd);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!calcola.started()) return result;
+  const auto ran = calcola.run_to_end(input, child_process::clock::now() + time_to_end);
+  if (!ran) return result;
+  result.out = ran->out;
+  result.err = ran->err;
+  result.status = ran->how.exit_status;
   return result;
 }
 
@@ -152,17 +101,102 @@ const command_case cases[] = {
      misused},
     {{"-x^2", "x=3"}, "", "calcola: opzione sconosciuta: -x^2 (vedi calcola --help)\n", misused},
     {{"--", "-x^2", "x=3"}, "-9\n", "", succeeded},
-    {{"--", "-V"}, "", "calcola: variabile senza valore: v\n", failed},
+    {{"--", "-V"}, "", "calcola: variabile senza valore: V\n", failed},
     // Only "--": no operand, so the session, which finds the end of its input at once.
     {{"--"}, session_at_end_of_input(), "", succeeded},
-    // Options stop at the first operand: what follows it are values, or wrong.
+    // Options anywhere before "--", as GNU tools take them; after the expression, operands are
+    // values, or wrong.
     {{"2+3", "4+5"},
      "",
      "calcola: non e' nella forma NOME=VALORE: 4+5 (vedi calcola --help)\n",
      misused},
-    {{"x", "x=1", "-V"},
+    {{"x", "x=1", "-V"}, "calcola " CALCOLA_VERSION "\n", "", succeeded},
+    {{"x/3", "-d", "2", "x=1"}, "0.33\n", "", succeeded},
+    {{"x/3", "x=1", "--digits=2"}, "0.33\n", "", succeeded},
+    {{"x", "x=1", "-x"}, "", "calcola: opzione sconosciuta: -x (vedi calcola --help)\n", misused},
+    {{"x", "--", "x=1", "-d", "2"},
      "",
-     "calcola: non e' nella forma NOME=VALORE: -V (vedi calcola --help)\n",
+     "calcola: non e' nella forma NOME=VALORE: -d (vedi calcola --help)\n",
+     misused},
+    {{"--", "x", "x=-1"}, "-1\n", "", succeeded},
+    {{"x", "-"}, "", "calcola: non e' nella forma NOME=VALORE: - (vedi calcola --help)\n", misused},
+    // A flag takes no value, glued or not.
+    {{"-t1", "x"}, "", "calcola: opzione sconosciuta: -t1 (vedi calcola --help)\n", misused},
+    {{"--version=2", "x"},
+     "",
+     "calcola: opzione sconosciuta: --version=2 (vedi calcola --help)\n",
+     misused},
+    // The table's own options: their values' forms, and only with -t.
+    {{"-c", "x=a", "x", "x=1"},
+     "",
+     "calcola: opzione solo per le tabelle (-t): -c (vedi calcola --help)\n",
+     misused},
+    {{"x", "x=1", "--append=r"},
+     "",
+     "calcola: opzione solo per le tabelle (-t): --append (vedi calcola --help)\n",
+     misused},
+    {{"-s", "tab", "x", "x=1"},
+     "",
+     "calcola: opzione solo per le tabelle (-t): -s (vedi calcola --help)\n",
+     misused},
+    {{"--header", "x", "x", "x=1"},
+     "",
+     "calcola: opzione solo per le tabelle (-t): --header (vedi calcola --help)\n",
+     misused},
+    {{"-t", "-c", "x", "x"},
+     "",
+     "calcola: non e' nella forma NOME=COLONNA: x (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--column==a", "x"},
+     "",
+     "calcola: non e' nella forma NOME=COLONNA: =a (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-cx="},
+     "",
+     "calcola: non e' nella forma NOME=COLONNA: x= (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-c"},
+     "",
+     "calcola: opzione senza argomento: -c (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-a"},
+     "",
+     "calcola: opzione senza argomento: -a (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "--header"},
+     "",
+     "calcola: opzione senza argomento: --header (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-s"},
+     "",
+     "calcola: opzione senza argomento: -s (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-s", "ab"},
+     "",
+     "calcola: separatore non valido: ab (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "--separator="},
+     "",
+     "calcola: separatore non valido:  (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-s", "\""},
+     "",
+     "calcola: separatore non valido: \" (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-s", "\n"},
+     "",
+     "calcola: separatore non valido: \\x0a (vedi calcola --help)\n",
+     misused},
+    {{"-t", "x", "-s", "\xc2\xa7"},
+     "",
+     "calcola: separatore non valido: \xc2\xa7 (vedi calcola --help)\n",
+     misused},
+    // A -c is for one of the expression's variables, and for one that no NAME=VALUE gives.
+    {{"-t", "x", "-c", "y=1"}, "", "calcola: variabile assente nell'espressione: y\n", failed},
+    {{"-t", "x", "-c", "exp=1"}, "", "calcola: variabile assente nell'espressione: exp\n", failed},
+    {{"-t", "x*y", "-c", "X=1", "x=2"},
+     "",
+     "calcola: NOME=VALORE per una colonna della tabella: x=2 (vedi calcola --help)\n",
      misused},
     {{"2+3", "=5"},
      "",
@@ -177,6 +211,17 @@ const command_case cases[] = {
     {{""}, "", "calcola: errore generico\n", failed},
     // Values: every variable needs one, and each must be wholly a number.
     {{"x*y", "x=2"}, "", "calcola: variabile senza valore: y\n", failed},
+    // A variable is named as the expression first writes it; a number's exponent is no name.
+    {{"detN*x+DETN", "x=2"}, "", "calcola: variabile senza valore: detN\n", failed},
+    {{"1E2*x+e2", "X=1"}, "", "calcola: variabile senza valore: e2\n", failed},
+    {{"1.5E2*x+.5e1+E1", "X=1"}, "", "calcola: variabile senza valore: E1\n", failed},
+    // Input quoted in a message shows its control bytes, never sends them to the terminal.
+    {{"x", "x=\x1b[2J"}, "", "calcola: valore non numerico: x=\\x1b[2J\n", failed},
+    {{"x", "\x1b]0;titolo\x07=1"},
+     "",
+     "calcola: variabile assente nell'espressione: \\x1b]0;titolo\\x07\n",
+     failed},
+    {{"-\x7f"}, "", "calcola: opzione sconosciuta: -\\x7f (vedi calcola --help)\n", misused},
     {{"x", "x=abc"}, "", "calcola: valore non numerico: x=abc\n", failed},
     {{"x", "x=1/3"}, "", "calcola: valore non numerico: x=1/3\n", failed},
     {{"x", "x="}, "", "calcola: valore non numerico: x=\n", failed},
@@ -184,7 +229,7 @@ const command_case cases[] = {
     {{"x", "x=-"}, "", "calcola: valore non numerico: x=-\n", failed},
     {{"x", "x=2 3"}, "", "calcola: valore non numerico: x=2 3\n", failed},
     {{"x", "x=0x10"}, "", "calcola: valore non numerico: x=0x10\n", failed},
-    {{"x", "x= \t"}, "", "calcola: valore non numerico: x= \t\n", failed},
+    {{"x", "x= \t"}, "", "calcola: valore non numerico: x= \\x09\n", failed},
     // White space around the number is allowed, as in a value line.
     {{"x", "x= 2,5\t"}, "2.5\n", "", succeeded},
     {{"x", "y=1"}, "", "calcola: variabile assente nell'espressione: y\n", failed},
@@ -295,6 +340,15 @@ const table_case table_cases[] = {
     {{"-t", "2+3"}, "", "", "", succeeded},
     {{"-t", "x"}, "", "", "calcola: variabile senza valore: x\n", failed},
     {{"-t", "2+3"}, "a;b\n1;2\nuno;due\n", "5\n5\n", "", succeeded},
+    // Options after the expression and its values; "-" is standard input, after "--" too.
+    {{"-t", "x", "-d", "17"}, "x\n0.1\n", "0.10000000000000001\n", "", succeeded},
+    {{"-t", "x*k", "k=2", "-c", "x=x"}, "x\n3\n", "6\n", "", succeeded},
+    // Of two -c for one variable the last counts, as of two values.
+    {{"-t", "x", "-c", "x=assente", "-c", "X=x"}, "x\n5\n", "5\n", "", succeeded},
+    {{"-t", "-s", "tab", "x*y"}, "x\ty\n2\t3\n", "6\n", "", succeeded},
+    {{"x", "--separator=;", "-t"}, "x;y\n2;3\n", "2\n", "", succeeded},
+    {{"-t", "x", "-"}, "x\n1\n", "1\n", "", succeeded},
+    {{"-t", "x", "--", "-"}, "x\n1\n", "1\n", "", succeeded},
     // Significant digits; infinities and NaNs as in the dialogue.
     {{"-t", "-d", "1", "1/x"}, "x\n3\n", "0.3\n", "", succeeded},
     {{"-d6", "-t", "1/x"}, "x\n3\n", "0.333333\n", "", succeeded},
@@ -337,6 +391,90 @@ TEST(command_line_test, each_command_line_prints_its_output_and_returns_its_stat
 TEST(command_line_test, each_table_gives_a_line_for_each_row_and_its_status) {
   for (const table_case& row : table_cases) {
     SCOPED_TRACE(shown(row.arguments) + " < '" + row.input + "'");
+    for (const outcome& got :
+         {run_program(row.arguments, row.input), run_in_process(row.arguments, row.input)}) {
+      EXPECT_EQ(got.out, row.out);
+      EXPECT_EQ(got.err, row.err);
+      EXPECT_EQ(got.status, row.status);
+    }
+  }
+}
+
+// A folder of its own for a test's files, removed with everything in it at the end.
+class scratch_folder {
+ public:
+  explicit scratch_folder(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
+  ~scratch_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+
+  // Writes `text` into the file `name` here; its path.
+  std::string write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path file = path / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+
+  const std::filesystem::path path;
+};
+
+// Files after the expression, read in turn, each with its own header; the NAME=VALUE arguments,
+// wherever they stand, hold for every file; a file that cannot be read is reported with the
+// system's reason, the others are still read, and the worst status counts.
+TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
+  const scratch_folder folder("calcola_command_line_test");
+  const std::string first = folder.write("primo.csv", "x;k\n1;2\n3;4\n");
+  const std::string second = folder.write("secondo.tsv", "nota\tx\nuno\t5\n");
+  const std::string bad_row = folder.write("riga.csv", "x\nabc\n7\n");
+  const std::string missing = (folder.path / "assente.csv").string();
+  const std::string dark = (folder.path / "a\x1b[2Jb").string();
+  const std::string shown_dark = (folder.path / "a\\x1b[2Jb").string();
+  struct file_case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const file_case file_cases[] = {
+      // A NAME=VALUE for one file's column: that file alone is refused, and the worst status
+      // counts; options stand between the files too.
+      {{"-t", "x*k", first, "-d", "3", second, "k=10"},
+       "",
+       "50\n",
+       "calcola: NOME=VALORE per una colonna della tabella: k=10 (vedi calcola --help)\n",
+       misused},
+      {{"-t", "x+1", first, second, "-", first}, "x\n-1\n", "2\n4\n6\n0\n2\n4\n", "", succeeded},
+      {{"-t", "x", missing, second},
+       "",
+       "5\n",
+       "calcola: " + missing + ": No such file or directory\n",
+       failed},
+      {{"-t", "x", folder.path.string(), second},
+       "",
+       "5\n",
+       "calcola: " + folder.path.string() + ": Is a directory\n",
+       failed},
+      {{"-t", "x", dark},
+       "",
+       "",
+       "calcola: " + shown_dark + ": No such file or directory\n",
+       failed},
+      {{"-t", "x*k", "k=3", second, bad_row},
+       "",
+       "15\n\n21\n",
+       "calcola: riga 2: valore non numerico: x=abc\n",
+       failed},
+  };
+  for (const file_case& row : file_cases) {
+    SCOPED_TRACE(shown(row.arguments));
     for (const outcome& got :
          {run_program(row.arguments, row.input), run_in_process(row.arguments, row.input)}) {
       EXPECT_EQ(got.out, row.out);
@@ -406,7 +544,8 @@ TEST(command_line_test, help_goes_to_standard_output_whatever_follows_it) {
   const outcome help = run_program({"--help"});
   EXPECT_TRUE(help.out.starts_with("Uso: calcola\n")) << help.out;
   for (const char* part :
-       {"ESPRESSIONE [NOME=VALORE]...", "--version", "\n  -- ", "--table", "--digits N"}) {
+       {"ESPRESSIONE [NOME=VALORE]...", "[FILE]...", "--version", "\n  -- ", "--table",
+        "--digits N", "--column NOME=COLONNA", "--separator C", "--header RIGA", "--append NOME"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.err, "");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calcola::testing {
 
@@ -27,6 +28,9 @@ class child_process {
   // fails in the program instead of killing it. The test itself is never killed by one: a
   // write to a program that has ended fails the write.
   explicit child_process(const char* program, bool ignore_broken_pipes = false);
+  // Starts `program` with `arguments`, and its standard error on a pipe of its own too, for
+  // run_to_end.
+  child_process(const char* program, const std::vector<std::string>& arguments);
   child_process(const child_process&) = delete;
   child_process& operator=(const child_process&) = delete;
   // Closes both pipes and kills the program if it still runs.
@@ -51,8 +55,22 @@ class child_process {
   // How the program ended, waiting for it up to `deadline`; nothing while it still runs.
   std::optional<ending> wait_for_end(clock::time_point deadline);
 
+  struct run {
+    std::string out;
+    std::string err;  // empty unless started with arguments
+    ending how;
+  };
+  // Writes `input` and closes it, reading both outputs meanwhile, so that neither pipe fills
+  // while the program waits on the other, up to their end; then how the program ended. Nothing
+  // when that has not happened by `deadline`. Input the program leaves unread is dropped.
+  std::optional<run> run_to_end(std::string_view input, clock::time_point deadline);
+
  private:
-  struct state;  // what the system needs to hold a child: its id and the two pipes
+  // Forks and runs argv[0] with `argv`, a null-terminated list; with `own_errors`, its
+  // standard error goes to a pipe of its own.
+  void start(const char* const* argv, bool ignore_broken_pipes, bool own_errors);
+
+  struct state;  // what the system needs to hold a child: its id and its pipes
   std::unique_ptr<state> system;
   bool output_ended = false;
 };
