@@ -16,7 +16,6 @@ inline constexpr std::string_view save_as_utf8 = " (salvare la tabella in UTF-8)
 inline constexpr std::string_view utf16_le = "UTF-16 LE";
 inline constexpr std::string_view utf16_be = "UTF-16 BE";
 inline constexpr std::string_view unclosed_quote = "virgolette aperte e mai chiuse";
-inline constexpr std::string_view bad_separator = "separatore non valido: ";
 inline constexpr std::string_view unknown_column = "colonna non trovata: ";
 inline constexpr std::string_view ambiguous_column = "piu' colonne con questo nome: ";
 // After a message about a column, the table's own: "; le colonne sono: 1 anno, 2 mpg".

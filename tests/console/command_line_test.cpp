@@ -296,7 +296,11 @@ const table_case table_cases[] = {
     {{"-t", "C0*exp(n*t)"}, "c0,n,t\n2,1,0.5\n", "3.29744\n", "", succeeded},
     {{"-t", "C0*exp(n*t)"}, "  c0   n t\n2 1\t 0.5  \n", "3.29744\n", "", succeeded},
     // A tab decides over ";" and ",", and ";" over ",": commas in the cells are decimal points.
-    {{"-t", "a+b"}, "a;b\tc,d\n1,5;2\t9\n", "", "calcola: variabile senza valore: a\n", failed},
+    {{"-t", "a+b"},
+     "a;b\tc,d\n1,5;2\t9\n",
+     "",
+     "calcola: variabile senza valore: a; le colonne sono: 1 a;b, 2 c,d\n",
+     failed},
     {{"-t", "a*2"}, "a;b,c\n1,5;x\n", "3\n", "", succeeded},
     // Names in any case, blanks around names and cells, columns the expression does not name.
     {{"-t", "x*Y"}, "nome ; X ; y ; nota\nuno ; 2 ; 3 ; 1/3\n", "6\n", "", succeeded},
@@ -309,7 +313,11 @@ const table_case table_cases[] = {
      "",
      "calcola: NOME=VALORE per una colonna della tabella: Y=2 (vedi calcola --help)\n",
      misused},
-    {{"-t", "x*y"}, "x\n1\n", "", "calcola: variabile senza valore: y\n", failed},
+    {{"-t", "x*y"},
+     "x\n1\n",
+     "",
+     "calcola: variabile senza valore: y; le colonne sono: 1 x\n",
+     failed},
     {{"-t", "x*y"}, "x;y;X\n1;2;3\n", "", "calcola: colonna ripetuta: X\n", failed},
     {{"-t", "x", "y=1"}, "x\n1\n", "", "calcola: variabile assente nell'espressione: y\n", failed},
     {{"-t", "(x"}, "x\n1\n", "", "calcola: bilanciamento di parentesi\n", failed},
@@ -322,23 +330,23 @@ const table_case table_cases[] = {
      failed},
     {{"-t", "x*y"},
      "x;y\n1\n2;3\n1;2;3\n;\n\n",
-     "\n6\n\n0\n\n",
+     "\n6\n\n\n\n",
      "calcola: riga 2: numero di celle errato: 1 invece di 2\n"
      "calcola: riga 4: numero di celle errato: 3 invece di 2\n"
-     "calcola: riga 6: numero di celle errato: 1 invece di 2\n",
+     "calcola: riga 5: cella vuota: x\n",
      failed},
     {{"-t", "x*"},
      "x\n1\n2\n",
      "\n\n",
      "calcola: riga 2: errore generico\ncalcola: riga 3: errore generico\n",
      failed},
-    // One column: an empty line is an empty cell, so 0; a last line without its line break counts.
-    {{"-t", "x+1"}, "x\n1\n\n 2 \n3", "2\n1\n3\n4\n", "", succeeded},
+    // One column: an empty line is no row; a last line without its line break counts.
+    {{"-t", "x+1"}, "x\n1\n\n 2 \n3", "2\n\n3\n4\n", "", succeeded},
     // No rows, no columns, no variables.
     {{"-t", "x*y"}, "x;y\n", "", "", succeeded},
     {{"-t", "x*y"}, "x;y", "", "", succeeded},
-    {{"-t", "2+3"}, "", "", "", succeeded},
-    {{"-t", "x"}, "", "", "calcola: variabile senza valore: x\n", failed},
+    {{"-t", "2+3"}, "", "", "calcola: manca l'intestazione della tabella\n", failed},
+    {{"-t", "x"}, "", "", "calcola: manca l'intestazione della tabella\n", failed},
     {{"-t", "2+3"}, "a;b\n1;2\nuno;due\n", "5\n5\n", "", succeeded},
     // Options after the expression and its values; "-" is standard input, after "--" too.
     {{"-t", "x", "-d", "17"}, "x\n0.1\n", "0.10000000000000001\n", "", succeeded},
@@ -363,10 +371,11 @@ const table_case table_cases[] = {
      "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",
      misused},
     {{"-t", "x"}, "x\nnan\n-NaN\n", "nan\n-nan\n", "", succeeded},
-    // A cell is read as a value line: up to a zero byte, and never "nan(...)".
+    // A cell is all its bytes: a zero byte makes it no number; and never "nan(...)".
     {{"-t", "x"},
      "x\n7\0abc\n nan(1) \n"s,
-     "7\n\n",
+     "\n\n",
+     "calcola: riga 2: valore non numerico: x=7\\x00abc\n"
      "calcola: riga 3: valore non numerico: x=nan(1)\n",
      failed},
 };
@@ -449,7 +458,8 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
       {{"-t", "x*k", first, "-d", "3", second, "k=10"},
        "",
        "50\n",
-       "calcola: NOME=VALORE per una colonna della tabella: k=10 (vedi calcola --help)\n",
+       "calcola: " + first +
+           ": NOME=VALORE per una colonna della tabella: k=10 (vedi calcola --help)\n",
        misused},
       {{"-t", "x+1", first, second, "-", first}, "x\n-1\n", "2\n4\n6\n0\n2\n4\n", "", succeeded},
       {{"-t", "x", missing, second},
@@ -470,7 +480,7 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
       {{"-t", "x*k", "k=3", second, bad_row},
        "",
        "15\n\n21\n",
-       "calcola: riga 2: valore non numerico: x=abc\n",
+       "calcola: " + bad_row + ": riga 2: valore non numerico: x=abc\n",
        failed},
   };
   for (const file_case& row : file_cases) {
