@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/edit_characters.h"
-#include "console/edit_reader.h"
+#include "edit/characters.h"
+#include "edit/reader.h"
 #include "console/number_format.h"
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"

@@ -1,4 +1,4 @@
-#include "console/edit_signals.h"
+#include "edit/signals.h"
 
 #include <fcntl.h>
 #include <termios.h>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/edit_signals.h"
+#include "edit/signals.h"
 
 namespace calcola {
 
@@ -34,7 +34,9 @@ class key_reader {
       : terminal(input), wake(signals.wake_descriptor()) {}
 
   // The next character. In vi mode (`vi_escapes`) an Escape that starts no key's sequence
-  // becomes lone_escape. `signal` leaves what was read for the next call; `error` leaves errno.
+  // becomes lone_escape. Inside a bracketed paste a Tab becomes pasted_tab and a CR LF pair one
+  // line end, the CR; the paste's own marks are read and dropped. `signal` leaves what was read
+  // for the next call; `error` leaves errno.
   [[nodiscard]] result next(bool vi_escapes, wchar_t& character);
 
  private:
@@ -47,6 +49,11 @@ class key_reader {
   // when they did not come (`waited` says why).
   [[nodiscard]] bool have(std::size_t count, wait& waited);
   [[nodiscard]] result next_escape(wchar_t& character);
+  // Takes a bracketed paste's start or end mark from the front of what is pending: `signal`
+  // when one came while the rest of a mark was awaited, else `character` (taken or not).
+  [[nodiscard]] result take_paste_mark();
+  // A character as the line gets it, inside a paste or not; false for the LF of a pasted CR LF.
+  [[nodiscard]] bool as_typed(wchar_t& character);
 
   static constexpr std::size_t buffer_size = 64;
   int terminal;
@@ -54,6 +61,8 @@ class key_reader {
   std::array<char, buffer_size> buffer{};
   std::size_t start = 0;
   std::size_t end = 0;
+  bool pasting = false;
+  bool after_pasted_cr = false;
 };
 
 }  // namespace calcola

@@ -1,9 +1,10 @@
-#include "console/edit_input.h"
+#include "edit/edit_input.h"
 
 #include <histedit.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/edit_editrc.h"
-#include "console/edit_keys.h"
+#include "edit/editrc.h"
+#include "edit/keys.h"
+#include "edit/terminfo.h"
 #include "model/operation.h"
 #include "model/text.h"
 
@@ -91,10 +93,21 @@ edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
   // calcola reads the keys itself, and handles the signals that come meanwhile: EL_SIGNAL stays
   // off (see edit_signals.h).
   el_wset(e, EL_GETCFN, &edit_input::read_key);
-  add_key_functions(e, &edit_input::complete_function_name);
+  // The key reader must see a pasted CR LF as sent, to make one line end of it: the terminal's
+  // driver would turn the CR into a second LF.
+  std::array<const char*, 5> keep_cr = {"setty", "-d", "-icrnl", "-inlcr", nullptr};
+  el_parse(e, static_cast<int>(keep_cr.size() - 1), keep_cr.data());
+  add_key_functions(e, {&edit_input::complete_function_name, &edit_input::search_history,
+                        &edit_input::clear_screen});
   bind_keys(e);
   // The user's own bindings come last, so that they win.
-  read_editrc(e, editrc_path(), stderr, &bind_keys);
+  read_editrc(e, past.get(), editrc_path(), stderr, &bind_keys);
+  paste_on = terminal_capability("BE");
+  paste_off = terminal_capability("BD");
+  if (paste_on.empty() || paste_off.empty()) {
+    paste_on.clear();
+    paste_off.clear();
+  }
 }
 
 edit_input& edit_input::owner(editline_handle* line_editor) {
@@ -147,8 +160,17 @@ bool edit_input::act_on_signals() {
 void edit_input::stop_and_continue() {
   // The terminal as the shell gave it, for the shell and for whatever runs while calcola waits.
   el_set(editor.get(), EL_PREP_TERM, libedit_off);
+  set_bracketed_paste(false);
   signal_watch::stop_program();
+  set_bracketed_paste(true);
   take_terminal_again();
+}
+
+void edit_input::set_bracketed_paste(bool on) const {
+  if (paste_on.empty()) return;
+  std::fflush(stdout);
+  put_capability(on ? paste_on : paste_off);
+  std::fflush(stdout);
 }
 
 // After a stop the shell, or the program run meanwhile, may have changed the terminal's modes
@@ -200,10 +222,11 @@ void edit_input::redraw_after_resize() {
   el_get(editor.get(), EL_GETTC, "cd", &clear_below, nullptr);
   if (up != nullptr && clear_below != nullptr) {
     std::fputc('\r', terminal);
+    std::fflush(terminal);
     for (std::size_t rows = cursor_column() / static_cast<std::size_t>(after); rows != 0; --rows) {
-      std::fputs(up, terminal);
+      put_capability(up);
     }
-    std::fputs(clear_below, terminal);
+    put_capability(clear_below);
   } else {
     // A terminal that cannot do that gets the line again on a row of its own.
     std::fputc('\n', terminal);
@@ -244,6 +267,22 @@ unsigned char edit_input::complete_function_name(editline_handle* line_editor, i
   return CC_REDISPLAY;
 }
 
+unsigned char edit_input::search_history(editline_handle* line_editor, int /*key*/) {
+  if (owner(line_editor).editing == line_kind::expression) start_history_search(line_editor);
+  return CC_NORM;
+}
+
+unsigned char edit_input::clear_screen(editline_handle* line_editor, int /*key*/) {
+  const edit_input& input = owner(line_editor);
+  FILE* terminal = nullptr;
+  el_get(line_editor, EL_GETFP, libedit_output, &terminal);
+  std::fflush(terminal);
+  put_capability(terminal_capability("clear"));
+  std::fputs(input.question_lines.c_str(), terminal);
+  std::fflush(terminal);
+  return CC_REDISPLAY;
+}
+
 edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, std::string& line) {
   // libedit writes to the terminal itself: what the program printed must be there first.
   out.flush();
@@ -264,7 +303,9 @@ edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, st
   const char* text = nullptr;
   {
     const editing_signals watched(STDIN_FILENO);
+    set_bracketed_paste(true);
     text = el_gets(editor.get(), &count);
+    set_bracketed_paste(false);
   }
   if (text == nullptr && line_interrupted) {
     show_interrupted_line();
@@ -297,6 +338,7 @@ bool edit_input::read_line(std::string_view prompt, line_kind kind, std::string&
       prompt.rfind('\n') == std::string_view::npos ? 0 : prompt.rfind('\n') + 1;
   const std::string_view lines = prompt.substr(0, last_line);
   const std::string_view shown = prompt.substr(last_line);
+  question_lines.assign(lines);
   for (;;) {
     out << lines;
     if (ended) {
@@ -309,15 +351,23 @@ bool edit_input::read_line(std::string_view prompt, line_kind kind, std::string&
     if (got == outcome::ended) ended = true;
     if (got == outcome::interrupted) continue;
     if (got == outcome::line && kind == line_kind::expression && !line.empty()) {
-      HistEvent event;
-      history(past.get(), &event, H_ENTER, line.c_str());
+      remember(line);
     }
     return got == outcome::line;
   }
 }
 
+void edit_input::remember(const std::string& line) {
+  // libedit takes one blank off the end of a line that it calls back, as if it were the blank
+  // that its own completion leaves: a line that ends in one is kept with one more.
+  const std::string kept = line.back() == ' ' ? line + ' ' : line;
+  HistEvent event;
+  history(past.get(), &event, H_ENTER, kept.c_str());
+}
+
 bool edit_input::read_answer(std::string_view prompt, char& answer) {
   std::string line;
+  question_lines.clear();
   for (;;) {
     if (ended) {
       out << prompt << '\n';

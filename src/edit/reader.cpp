@@ -1,4 +1,4 @@
-#include "console/edit_reader.h"
+#include "edit/reader.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "console/edit_keys.h"
+#include "edit/keys.h"
 
 namespace calcola {
 
@@ -20,6 +20,10 @@ constexpr wchar_t unicode_replacement = L'\xfffd';
 constexpr std::size_t invalid = static_cast<std::size_t>(-1);
 constexpr std::size_t incomplete = static_cast<std::size_t>(-2);
 constexpr int without_end = -1;
+
+// What a terminal sends around a bracketed paste.
+constexpr std::string_view paste_start = "\033[200~";
+constexpr std::string_view paste_end = "\033[201~";
 
 // What follows the Escape of a key's sequence: CSI and SS3.
 bool continues_sequence(char c) { return c == '[' || c == 'O'; }
@@ -91,11 +95,17 @@ key_reader::result key_reader::next(bool vi_escapes, wchar_t& character) {
     if (waited == wait::end) return result::end;
     if (waited == wait::signal) return result::signal;
     if (waited == wait::error) return result::error;
-    if (vi_escapes && pending().front() == escape) return next_escape(character);
+    if (pending().front() == escape) {
+      const std::size_t before = start;
+      if (take_paste_mark() == result::signal) return result::signal;
+      if (start != before) continue;
+      if (vi_escapes && !pasting) return next_escape(character);
+    }
     const std::size_t used =
         decode_character(pending(), pending().size() < buffer.size(), character);
     if (used != 0) {
       start += used;
+      if (!as_typed(character)) continue;
       return result::character;
     }
     // The rest of a character: it comes at once, or the bytes so far stand for themselves.
@@ -107,6 +117,33 @@ key_reader::result key_reader::next(bool vi_escapes, wchar_t& character) {
       return result::character;
     }
   }
+}
+
+key_reader::result key_reader::take_paste_mark() {
+  for (;;) {
+    const std::string_view bytes = pending();
+    for (const std::string_view mark : {paste_start, paste_end}) {
+      if (bytes.starts_with(mark)) {
+        start += mark.size();
+        pasting = mark == paste_start;
+        after_pasted_cr = false;
+        return result::character;
+      }
+    }
+    const bool may_be_a_mark = paste_start.starts_with(bytes) || paste_end.starts_with(bytes);
+    wait waited = wait::bytes;
+    if (!may_be_a_mark || !have(bytes.size() + 1, waited)) {
+      return waited == wait::signal ? result::signal : result::character;
+    }
+  }
+}
+
+bool key_reader::as_typed(wchar_t& character) {
+  if (!pasting) return true;
+  const bool line_feed_after_cr = after_pasted_cr && character == L'\n';
+  after_pasted_cr = character == L'\r';
+  if (character == L'\t') character = pasted_tab;
+  return !line_feed_after_cr;
 }
 
 // vi mode: ESC [ and ESC O start a key's sequence; any other Escape is the one that goes to
