@@ -302,7 +302,10 @@ edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, st
   int count = 0;
   const char* text = nullptr;
   {
-    const editing_signals watched(STDIN_FILENO);
+    // A signal handler cannot go through terminfo's output routine: a sequence with padding
+    // stays unsent there.
+    const bool padded = paste_off.find("$<") != std::string::npos;
+    const editing_signals watched(STDIN_FILENO, padded ? std::string_view{} : paste_off);
     set_bracketed_paste(true);
     text = el_gets(editor.get(), &count);
     set_bracketed_paste(false);
