@@ -95,7 +95,7 @@ edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
   el_wset(e, EL_GETCFN, &edit_input::read_key);
   // The key reader must see a pasted CR LF as sent, to make one line end of it: the terminal's
   // driver would turn the CR into a second LF.
-  std::array<const char*, 5> keep_cr = {"setty", "-d", "-icrnl", "-inlcr", nullptr};
+  auto keep_cr = std::to_array<const char*>({"setty", "-d", "-icrnl", "-inlcr", nullptr});
   el_parse(e, static_cast<int>(keep_cr.size() - 1), keep_cr.data());
   add_key_functions(e, {&edit_input::complete_function_name, &edit_input::search_history,
                         &edit_input::clear_screen});

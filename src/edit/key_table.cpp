@@ -224,8 +224,9 @@ std::optional<std::string> csi_key(std::string_view body) {
 // What follows SS3: "A", "5A", rxvt's "a".
 std::optional<std::string> ss3_key(std::string_view body) {
   const char final = body.back();
-  if (body.size() == 1 && !rxvt_arrow(final).empty())
+  if (body.size() == 1 && !rxvt_arrow(final).empty()) {
     return with_modifiers(ctrl, rxvt_arrow(final));
+  }
   if (body.size() == 1) return key_named(lettered_key(final), 0);
   return key_named(lettered_key(final),
                    modifier_bits(body.substr(0, body.size() - 1), last_ss3_modifier));
@@ -270,8 +271,9 @@ std::optional<pressed_key> key_of_sequence(std::string_view bytes) {
   if (bytes[1] == 'O') name = ss3_key(body);
   if (!name) return std::nullopt;
   // Alt from the ESC, whatever modifiers the sequence carries, in its place after Ctrl.
-  if (!escape_before || name->find("Alt-") != std::string::npos)
+  if (!escape_before || name->find("Alt-") != std::string::npos) {
     return pressed_key{*name, escape_before};
+  }
   constexpr std::string_view ctrl_name = "Ctrl-";
   const std::size_t after_ctrl = name->starts_with(ctrl_name) ? ctrl_name.size() : 0;
   std::string with_alt = name->substr(0, after_ctrl);

@@ -180,8 +180,8 @@ void bind_eight_bit_characters(editline_handle* editor, bool vi) {
   constexpr wchar_t last_latin1 = 0xff;
   for (wchar_t key = first_c1; key <= last_latin1; ++key) {
     const code_binding* own = own_code(key);
-    run_bind(editor, keymap::current, octal_key(key), own ? own->current : "ed-insert");
-    if (vi && own) run_bind(editor, keymap::vi_command, octal_key(key), own->vi_command);
+    run_bind(editor, keymap::current, octal_key(key), own != nullptr ? own->current : "ed-insert");
+    if (vi && own != nullptr) run_bind(editor, keymap::vi_command, octal_key(key), own->vi_command);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <optional>
 
 #include "edit/keys.h"
 
@@ -101,22 +102,25 @@ key_reader::result key_reader::next(bool vi_escapes, wchar_t& character) {
       if (start != before) continue;
       if (vi_escapes && !pasting) return next_escape(character);
     }
-    const std::size_t used =
-        decode_character(pending(), pending().size() < buffer.size(), character);
-    if (used != 0) {
-      start += used;
-      if (!as_typed(character)) continue;
-      return result::character;
-    }
-    // The rest of a character: it comes at once, or the bytes so far stand for themselves.
-    waited = fill(sequence_pause_ms);
-    if (waited == wait::signal) return result::signal;
-    if (waited != wait::bytes) {
-      character = replacement_character();
-      ++start;
-      return result::character;
-    }
+    const std::optional<result> got = next_character(character);
+    if (got) return *got;
   }
+}
+
+std::optional<key_reader::result> key_reader::next_character(wchar_t& character) {
+  const std::size_t used = decode_character(pending(), pending().size() < buffer.size(), character);
+  if (used != 0) {
+    start += used;
+    if (!as_typed(character)) return std::nullopt;
+    return result::character;
+  }
+  // The rest of a character: it comes at once, or the bytes so far stand for themselves.
+  const wait waited = fill(sequence_pause_ms);
+  if (waited == wait::signal) return result::signal;
+  if (waited == wait::bytes) return std::nullopt;
+  character = replacement_character();
+  ++start;
+  return result::character;
 }
 
 key_reader::result key_reader::take_paste_mark() {

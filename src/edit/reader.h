@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "edit/signals.h"
@@ -49,6 +50,9 @@ class key_reader {
   // when they did not come (`waited` says why).
   [[nodiscard]] bool have(std::size_t count, wait& waited);
   [[nodiscard]] result next_escape(wchar_t& character);
+  // The character at the front of what is pending, once its bytes are there; nothing when more
+  // must be read first, or when it is the LF of a pasted CR LF.
+  [[nodiscard]] std::optional<result> next_character(wchar_t& character);
   // Takes a bracketed paste's start or end mark from the front of what is pending: `signal`
   // when one came while the rest of a mark was awaited, else `character` (taken or not).
   [[nodiscard]] result take_paste_mark();

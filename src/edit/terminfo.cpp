@@ -19,8 +19,8 @@ std::string terminal_capability(const char* name) {
   // terminfo's declaration predates const; it does not write to the name.
   const char* const value =
       tigetstr(const_cast<char*>(name));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-cstyle-cast,performance-no-int-to-ptr): its "absent"
-  // mark
+  // terminfo's mark for a name that is no string capability: (char*)-1.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
