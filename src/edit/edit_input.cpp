@@ -214,8 +214,14 @@ void edit_input::redraw_after_resize() {
   el_resize(editor.get());
   const int after = columns();
   if (after <= 0 || after == before) return;
+  const std::size_t rows_above = cursor_column() / static_cast<std::size_t>(after);
   FILE* terminal = nullptr;
   el_get(editor.get(), EL_GETFP, libedit_output, &terminal);
+  std::fflush(terminal);
+  if (starts_above_screen(rows_above)) {
+    refresh_unseen(terminal);
+    return;
+  }
   char* up = nullptr;
   char* clear_below = nullptr;
   el_get(editor.get(), EL_GETTC, "up", &up, nullptr);
@@ -223,9 +229,7 @@ void edit_input::redraw_after_resize() {
   if (up != nullptr && clear_below != nullptr) {
     std::fputc('\r', terminal);
     std::fflush(terminal);
-    for (std::size_t rows = cursor_column() / static_cast<std::size_t>(after); rows != 0; --rows) {
-      put_capability(up);
-    }
+    for (std::size_t rows = rows_above; rows != 0; --rows) put_capability(up);
     put_capability(clear_below);
   } else {
     // A terminal that cannot do that gets the line again on a row of its own.
@@ -233,6 +237,31 @@ void edit_input::redraw_after_resize() {
   }
   std::fflush(terminal);
   el_set(editor.get(), EL_REFRESH);
+}
+
+// A narrower window makes a wrapped line taller; tmux, as most terminals, keeps the cursor on its
+// row and pushes the rows above into the scrollback, the line's own first rows with them when it
+// starts near the top. No cursor movement reaches them there, and a line drawn anew below them
+// would leave them behind, to come back as stale rows when the window widens again.
+bool edit_input::starts_above_screen(std::size_t rows_above) {
+  if (rows_above == 0) return false;
+  const std::string ask = terminal_capability("u7");
+  if (ask != "\033[6n") return false;
+  put_capability(ask);
+  std::fflush(stdout);
+  const std::optional<int> row = keys.cursor_row();
+  return row && static_cast<std::size_t>(*row) < rows_above;
+}
+
+// The terminal has laid the line out again already, as one wrapped line with its rows in the
+// scrollback: libedit draws it where nothing shows, so that its idea of the screen is the
+// terminal's, and the line stays whole for the next resize.
+void edit_input::refresh_unseen(FILE* terminal) {
+  const std::unique_ptr<FILE, file_closer> nowhere(std::fopen("/dev/null", "w"));
+  if (!nowhere) return;
+  el_set(editor.get(), EL_SETFP, libedit_output, nowhere.get());
+  el_set(editor.get(), EL_REFRESH);
+  el_set(editor.get(), EL_SETFP, libedit_output, terminal);
 }
 
 unsigned char edit_input::complete_function_name(editline_handle* line_editor, int /*key*/) {

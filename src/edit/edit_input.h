@@ -2,6 +2,7 @@
 // expressions with the arrow keys and complete function names with Tab.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -58,6 +59,10 @@ class edit_input final : public line_input {
   void stop_and_continue();
   void take_terminal_again();
   void redraw_after_resize();
+  // Whether the line's first row is no longer on the screen, `rows_above` rows above the
+  // cursor's, as the terminal reports the cursor's row; false where it cannot tell.
+  [[nodiscard]] bool starts_above_screen(std::size_t rows_above);
+  void refresh_unseen(std::FILE* terminal);
   // Bracketed paste, where the terminal has it: on while a line is edited, off otherwise.
   void set_bracketed_paste(bool on) const;
   [[nodiscard]] int columns() const;

@@ -22,11 +22,7 @@ constexpr std::string_view not_understood = "riga non compresa: ";
 struct tokenizer_closer {
   void operator()(Tokenizer* tokens) const noexcept { tok_end(tokens); }
 };
-// The owners of what the C library gives: a FILE, and the text that open_memstream allocates.
-struct file_closer {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the C library's own release
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
+// The owner of the text that open_memstream allocates.
 struct memory_freer {
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc): as above
   void operator()(char* text) const noexcept { std::free(text); }

@@ -22,6 +22,8 @@ constexpr wchar_t history_back_code = L'\x91';
 constexpr wchar_t history_forward_code = L'\x92';
 constexpr wchar_t history_cursor_code = L'\x93';
 constexpr wchar_t search_code = L'\x95';
+// The command of a pasted Tab, which no key runs.
+constexpr std::string_view insert_tab_command = "calcola-insert-tab";
 
 // A word, for the word-wise moves, is a run of letters and digits: "12+345" has two.
 bool in_word(wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
@@ -160,7 +162,7 @@ constexpr auto own_codes = std::to_array<code_binding>({
     {history_back_code, "ed-prev-history", "ed-prev-history"},
     {history_forward_code, "ed-next-history", "ed-next-history"},
     {history_cursor_code, "calcola-line-end", "calcola-ignore"},
-    {pasted_tab, "calcola-insert-tab", "calcola-insert-tab"},
+    {pasted_tab, insert_tab_command, insert_tab_command},
     {search_code, "em-inc-search-prev", "em-inc-search-prev"},
 });
 
@@ -221,7 +223,7 @@ void add_key_functions(editline_handle* editor, const owner_functions& functions
       const std::string_view name = command_name(f.command);
       names.emplace_back(name.begin(), name.end());
     }
-    names.emplace_back(L"calcola-insert-tab");
+    names.emplace_back(insert_tab_command.begin(), insert_tab_command.end());
     return names;
   }();
   for (std::size_t i = 0; i < functions_of_commands.size(); ++i) {

@@ -20,7 +20,7 @@ using key_function = unsigned char (*)(editline_handle* editor, int key);
 // The functions that need what only the editor's owner knows: the line's kind and its prompt.
 struct owner_functions {
   key_function complete;
-  // Searches the history where the line has one; runs search_start then.
+  // Searches the history where the line has one, through start_history_search.
   key_function search_history;
   key_function clear_screen;
 };

@@ -31,6 +31,25 @@ bool continues_sequence(char c) { return c == '[' || c == 'O'; }
 
 }  // namespace
 
+std::optional<cursor_report> find_cursor_report(std::string_view bytes) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  constexpr int decimal = 10;
+  for (std::size_t at = bytes.find("\033["); at != std::string_view::npos;
+       at = bytes.find("\033[", at + 1)) {
+    std::size_t i = at + 2;
+    int row = 0;
+    for (; i < bytes.size() && is_digit(bytes[i]) && row < decimal * decimal * decimal; ++i) {
+      row = row * decimal + (bytes[i] - '0');
+    }
+    if (i == at + 2 || i >= bytes.size() || bytes[i] != ';') continue;
+    const std::size_t column = ++i;
+    while (i < bytes.size() && is_digit(bytes[i])) ++i;
+    if (i == column || i >= bytes.size() || bytes[i] != 'R' || row == 0) continue;
+    return cursor_report{at, i + 1 - at, row - 1};
+  }
+  return std::nullopt;
+}
+
 wchar_t replacement_character() {
   std::array<char, MB_LEN_MAX> bytes{};
   std::mbstate_t state{};
@@ -121,6 +140,23 @@ std::optional<key_reader::result> key_reader::next_character(wchar_t& character)
   character = replacement_character();
   ++start;
   return result::character;
+}
+
+std::optional<int> key_reader::cursor_row() {
+  // A terminal answers at once; one far away, over a network, may take a while.
+  constexpr int report_wait_ms = 1000;
+  for (;;) {
+    if (const std::optional<cursor_report> report = find_cursor_report(pending())) {
+      const auto from = buffer.begin() + static_cast<std::ptrdiff_t>(start + report->offset);
+      std::copy(from + static_cast<std::ptrdiff_t>(report->length),
+                buffer.begin() + static_cast<std::ptrdiff_t>(end), from);
+      end -= report->length;
+      return report->row;
+    }
+    if (pending().size() == buffer.size() || fill(report_wait_ms) != wait::bytes) {
+      return std::nullopt;
+    }
+  }
 }
 
 key_reader::result key_reader::take_paste_mark() {

@@ -26,6 +26,15 @@ inline constexpr int sequence_pause_ms = 100;
 [[nodiscard]] std::size_t decode_character(std::string_view bytes, bool more_may_come,
                                            wchar_t& character);
 
+// Where a terminal's cursor position report ("ESC [ row ; column R") stands in `bytes`, and the
+// row it gives, from 0.
+struct cursor_report {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  int row = 0;
+};
+[[nodiscard]] std::optional<cursor_report> find_cursor_report(std::string_view bytes);
+
 class key_reader {
  public:
   enum class result { character, end, signal, error };
@@ -39,6 +48,11 @@ class key_reader {
   // line end, the CR; the paste's own marks are read and dropped. `signal` leaves what was read
   // for the next call; `error` leaves errno.
   [[nodiscard]] result next(bool vi_escapes, wchar_t& character);
+
+  // The cursor's row, from 0, from the report that the terminal sends once asked; nothing when
+  // none came in time, or a signal came first. The report is taken out of what was typed, and
+  // the keys typed meanwhile stay.
+  [[nodiscard]] std::optional<int> cursor_row();
 
  private:
   enum class wait { bytes, timeout, end, signal, error };

@@ -2,6 +2,8 @@
 // the bytes a terminal sends, and that it changes nothing else the program does: the character
 // tests, the case mappings and every number read or written.
 #ifdef CALCOLA_HAVE_LIBEDIT
+#include "edit/characters.h"
+
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
@@ -14,10 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "edit/characters.h"
-#include "edit/reader.h"
 #include "console/number_format.h"
 #include "console/variable_dialogue.h"
+#include "edit/reader.h"
 #include "evaluate/expression.h"
 #include "scanner/number_text.h"
 #include "scanner/token_readers.h"
@@ -111,7 +112,8 @@ bool machine_has(const char* name) {
   return locale_owner(newlocale(LC_CTYPE_MASK, name, nullptr)) != nullptr;
 }
 
-TEST(edit_characters_test, the_editor_takes_a_single_byte_character_set_of_the_user_and_utf8_otherwise) {
+TEST(edit_characters_test,
+     the_editor_takes_a_single_byte_character_set_of_the_user_and_utf8_otherwise) {
   struct row {
     const char* users;
     std::string_view character_set;

@@ -16,9 +16,6 @@
 namespace calcola {
 namespace {
 
-struct file_closer {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 using file_owner = std::unique_ptr<std::FILE, file_closer>;
 
 std::string contents(std::FILE* file) {

@@ -344,9 +344,10 @@ rows_under_prompt() {
   screen | awk '/^INVIO per terminare$/ { rows = ""; seen = 1; next } seen { rows = rows $0 "\n" }
     END { printf "%s", rows }'
 }
+# Or, with a second argument, the rows that this function prints.
 wait_for_rows() {
-  local expected=$1 polls=0
-  until [ "$(rows_under_prompt)" = "$expected" ]; do
+  local expected=$1 rows=${2:-rows_under_prompt} polls=0
+  until [ "$($rows)" = "$expected" ]; do
     ((++polls <= max_polls)) || fail "the rows under the prompt are not:
 $expected"
     sleep "$poll_interval"
@@ -385,19 +386,28 @@ check_resize() {
 
 # The rows under the prompt, at each width, for a line of 122 characters, as tmux lays a wrapped
 # line out again; then the line with Enter. `prompt` stands before the line.
+# After a resize: the rows as the terminal lays them out at once, and again once the program has
+# had its time to redraw, which may spoil them. No screen tells that the program is done.
+wait_for_resized_rows() {
+  wait_for_rows "$@"
+  sleep 0.5
+  wait_for_rows "$@"
+}
+
+# `rows` prints the rows to compare (rows_under_prompt, or screen for the whole screen).
 resize_and_enter() {
-  local prompt=$1 line
+  local prompt=$1 rows=$2 line
   line=$(seq -s + 1 44 | cut -c 1-122)
   keys "text:$line"
   wait_for_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}"
+${line:$((80 - ${#prompt}))}" "$rows"
   tmx resize-window -t "$session" -x 50
-  wait_for_rows "$prompt${line:0:$((50 - ${#prompt}))}
+  wait_for_resized_rows "$prompt${line:0:$((50 - ${#prompt}))}
 ${line:$((50 - ${#prompt})):50}
-${line:$((100 - ${#prompt}))}"
+${line:$((100 - ${#prompt}))}" "$rows"
   tmx resize-window -t "$session" -x 80
-  wait_for_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}"
+  wait_for_resized_rows "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}" "$rows"
   keys Enter
 }
 
@@ -409,11 +419,44 @@ check_resize_vt100() {
   tmx resize-window -t "$session" -x 80
   wait_for_lines "$expression_prompt" 1
   wait_for_editor
-  resize_and_enter ''
+  resize_and_enter '' rows_under_prompt
   wait_for_lines "^il risultato e' : " 1
   at_prompt "$expression_prompt" 2 C-d
   expect_end 0
   ! whole_output | grep -q '\$<' || fail "terminfo's padding reached the screen"
+}
+
+# A line that starts on the screen's top row (Ctrl-L at a value prompt puts it there), narrower
+# and wider again. Narrower, tmux keeps the cursor on its row and pushes the line's first row into
+# the scrollback, as it does with any text; wider, it brings it back: the screen shows the line
+# alone, whole, with no row of an earlier drawing left behind, and a key still goes where the
+# cursor is.
+check_resize_top_row() {
+  start
+  tmx resize-window -t "$session" -x 80
+  at_prompt "$expression_prompt" 1 text:x Enter
+  at_prompt '^x =' 1 C-l
+  wait_for_rows 'x =' screen
+  # A number, which the value prompt takes: 122 digits.
+  local line
+  line=$(printf '1234567890%.0s' {1..13} | cut -c 1-122)
+  keys "text:$line"
+  wait_for_rows "x = ${line:0:76}
+${line:76}" screen
+  tmx resize-window -t "$session" -x 50
+  wait_for_resized_rows "${line:46:50}
+${line:96}" screen
+  tmx resize-window -t "$session" -x 80
+  wait_for_resized_rows "x = ${line:0:76}
+${line:76}" screen
+  keys Home text:7
+  wait_for_rows "x = 7${line:0:75}
+${line:75}" screen
+  keys Enter
+  wait_for_lines "^x=7\.12346e\+122$" 1
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
 }
 
 # Ctrl-L clears the screen and draws the question again with the line, the cursor where it was;
