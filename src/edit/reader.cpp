@@ -147,7 +147,7 @@ std::optional<int> key_reader::cursor_row() {
   constexpr int report_wait_ms = 1000;
   for (;;) {
     if (const std::optional<cursor_report> report = find_cursor_report(pending())) {
-      const auto from = buffer.begin() + static_cast<std::ptrdiff_t>(start + report->offset);
+      auto* const from = buffer.begin() + static_cast<std::ptrdiff_t>(start + report->offset);
       std::copy(from + static_cast<std::ptrdiff_t>(report->length),
                 buffer.begin() + static_cast<std::ptrdiff_t>(end), from);
       end -= report->length;
