@@ -10,7 +10,7 @@
 #include "console/main_loop.h"
 #include "platform/standard_streams.h"
 #ifdef CALCOLA_HAVE_LIBEDIT
-#include "console/edit_input.h"
+#include "edit/edit_input.h"
 #endif
 
 namespace {

@@ -17,7 +17,7 @@ results() { whole_output | grep -E "^il risultato e' : "; }
 # Typed or pasted, a character above 127 shows as itself and reaches the expression reader
 # whole, which refuses it; with LANG=C as with a UTF-8 locale. Backspace takes it whole. A byte
 # that is no UTF-8 (a Latin-1 terminal's "×") is kept as U+FFFD, and refused as through a pipe.
-check_characters() {
+with_characters() {
   start "$@"
   at_prompt "$expression_prompt" 1 'text:2×3' Enter
   at_prompt "$expression_prompt" 2 'text:6÷÷' BSpace text:2 Enter
@@ -40,7 +40,7 @@ $expected"
 # A single-byte locale: the editor works in it, so that every byte is a character of its own
 # and reaches the line. tmux shows the pane as UTF-8, where these bytes show as nothing: the
 # results tell what the program read.
-check_latin1() {
+with_single_byte_locale() {
   local locale=$1
   locale -a 2>/dev/null | grep -qix "$(printf '%s' "$locale" | sed 's/ISO-8859-1/iso88591/')" || {
     echo "SKIP: the locale $locale is not generated here"
@@ -58,6 +58,10 @@ check_latin1() {
   (($(whole_output | grep -c '^errore sintattico$') == 3)) || fail "three lines must be refused"
   [ "$(results)" = "il risultato e' : 23" ] || fail "2, Ã, U+0097, two Backspaces, 3 must give 23"
 }
+
+check_characters() { with_characters; }
+check_characters_lang_c() { with_characters LANG=C LC_ALL=; }
+check_latin1() { with_single_byte_locale it_IT.ISO-8859-1; }
 
 # Types each row's keys and Enter at the expression prompt, where the session already shows
 # `done` results: the typed line and its result must be the row's.
@@ -77,8 +81,9 @@ type_rows() {
 }
 
 # Each row: the keys, the line they must give, its result. "12+345" with the cursor moved by
-# word, in every encoding of Ctrl-Left and Ctrl-Right, Alt-b and Alt-f, and Home, End and
-# Delete in each terminal's own; the word moves from an operator or a blank and up to either
+# word, in every encoding of Ctrl-Left and Ctrl-Right, Alt-Left and Alt-Right (xterm's and tmux's
+# "ESC [1;3D"), Alt-b and Alt-f, and Home, End and Delete in each terminal's own; Alt and a digit,
+# which types the digit rather than start a repeat count; the word moves from an operator or a blank and up to either
 # end; the same keys with Alt sent as an ESC before them; Ctrl-U; then keys that no binding
 # handles, at both ends of the key numbers and modifiers, which insert nothing.
 check_keys() {
@@ -88,10 +93,16 @@ check_keys() {
     '12+6345|6357|text:12+345 hex:1b4f64 text:6'
     '12+6345|6357|text:12+345 hex:1b5b3544 text:6'
     '12+6345|6357|text:12+345 M-b text:6'
+    '12+6345|6357|text:12+345 M-Left text:6'
+    '12+6345|6357|text:12+345 hex:1b5b313b3344 text:6'
+    '12+6345|6357|text:12+345 hex:1b5b313b3544 text:6'
     '127+345|472|text:12+345 hex:1b5b317e C-Right text:7'
     '127+345|472|text:12+345 hex:1b5b377e hex:1b4f63 text:7'
     '127+345|472|text:12+345 hex:1b5b48 hex:1b5b3543 text:7'
     '127+345|472|text:12+345 hex:1b4f48 M-f text:7'
+    '127+345|472|text:12+345 Home hex:1b5b313b3343 text:7'
+    '123|123|text:1 M-2 text:3'
+    '123|123|text:1 Escape text:23'
     '12+3457|3469|text:12+345 Home hex:1b5b347e text:7'
     '12+3457|3469|text:12+345 Home hex:1b5b387e text:7'
     '12+3457|3469|text:12+345 Home hex:1b5b46 text:7'
@@ -109,9 +120,9 @@ check_keys() {
     '12+3457|3469|text:12+345 Home hex:1b1b5b46 text:7'
     '645|645|text:12+345 Left Left C-u text:6'
     '6|6|text:12+345 C-u text:6'
-    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 M-Left C-Up F1 text:1'
+    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 M-Home C-Up F1 text:1'
     '1+1|2|text:1+ hex:1b5b357e hex:1b5b357e hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
-    '1+1|2|text:1+ hex:1b5b313b3344 hex:1b5b31353b327e hex:1b4f50 hex:1b5b5a hex:1b4f61 text:1'
+    '1+1|2|text:1+ hex:1b5b313b3348 hex:1b5b31353b327e hex:1b4f50 hex:1b5b5a hex:1b4f61 text:1'
     '1+1|2|text:1+ hex:1b5b327e hex:1b5b33347e hex:1b5b323b327e hex:1b5b33343b31367e text:1'
     '1+1|2|text:1+ hex:1b5b333424 hex:1b5b33345e hex:1b5b333440 hex:1b5b313b3241 text:1'
     '1+1|2|text:1+ hex:1b5b313b313653 hex:1b4f3250 hex:1b4f3853 hex:1b5b5b45 text:1'
@@ -333,9 +344,10 @@ rows_under_prompt() {
   screen | awk '/^INVIO per terminare$/ { rows = ""; seen = 1; next } seen { rows = rows $0 "\n" }
     END { printf "%s", rows }'
 }
+# Or, with a second argument, the rows that this function prints.
 wait_for_rows() {
-  local expected=$1 polls=0
-  until [ "$(rows_under_prompt)" = "$expected" ]; do
+  local expected=$1 rows=${2:-rows_under_prompt} polls=0
+  until [ "$($rows)" = "$expected" ]; do
     ((++polls <= max_polls)) || fail "the rows under the prompt are not:
 $expected"
     sleep "$poll_interval"
@@ -370,6 +382,166 @@ check_resize() {
   wait_for_lines "^il risultato e' : 1250$" 1
   at_prompt "$expression_prompt" 2 C-d
   expect_end 0
+}
+
+# The rows under the prompt, at each width, for a line of 122 characters, as tmux lays a wrapped
+# line out again; then the line with Enter. `prompt` stands before the line.
+# After a resize: the rows as the terminal lays them out at once, and again once the program has
+# had its time to redraw, which may spoil them. No screen tells that the program is done.
+wait_for_resized_rows() {
+  wait_for_rows "$@"
+  sleep 0.5
+  wait_for_rows "$@"
+}
+
+# `rows` prints the rows to compare (rows_under_prompt, or screen for the whole screen).
+resize_and_enter() {
+  local prompt=$1 rows=$2 line
+  line=$(seq -s + 1 44 | cut -c 1-122)
+  keys "text:$line"
+  wait_for_rows "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}" "$rows"
+  tmx resize-window -t "$session" -x 50
+  wait_for_resized_rows "$prompt${line:0:$((50 - ${#prompt}))}
+${line:$((50 - ${#prompt})):50}
+${line:$((100 - ${#prompt}))}" "$rows"
+  tmx resize-window -t "$session" -x 80
+  wait_for_resized_rows "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}" "$rows"
+  keys Enter
+}
+
+# A resize where terminfo's capabilities carry padding (vt100's "$<50>"): the padding is time,
+# never text, and the line stands whole at each width.
+check_resize_vt100() {
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- 'TERM=vt100 "$program"'
+  tmx resize-window -t "$session" -x 80
+  wait_for_lines "$expression_prompt" 1
+  wait_for_editor
+  resize_and_enter '' rows_under_prompt
+  wait_for_lines "^il risultato e' : " 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  ! whole_output | grep -q '\$<' || fail "terminfo's padding reached the screen"
+}
+
+# A line that starts on the screen's top row (Ctrl-L at a value prompt puts it there), narrower
+# and wider again. Narrower, tmux keeps the cursor on its row and pushes the line's first row into
+# the scrollback, as it does with any text; wider, it brings it back: the screen shows the line
+# alone, whole, with no row of an earlier drawing left behind, and a key still goes where the
+# cursor is.
+check_resize_top_row() {
+  start
+  tmx resize-window -t "$session" -x 80
+  at_prompt "$expression_prompt" 1 text:x Enter
+  at_prompt '^x =' 1 C-l
+  wait_for_rows 'x =' screen
+  # A number, which the value prompt takes: 122 digits.
+  local line
+  line=$(printf '1234567890%.0s' {1..13} | cut -c 1-122)
+  keys "text:$line"
+  wait_for_rows "x = ${line:0:76}
+${line:76}" screen
+  tmx resize-window -t "$session" -x 50
+  wait_for_resized_rows "${line:46:50}
+${line:96}" screen
+  tmx resize-window -t "$session" -x 80
+  wait_for_resized_rows "x = ${line:0:76}
+${line:76}" screen
+  keys Home text:7
+  wait_for_rows "x = 7${line:0:75}
+${line:75}" screen
+  keys Enter
+  wait_for_lines "^x=7\.12346e\+122$" 1
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# Ctrl-L clears the screen and draws the question again with the line, the cursor where it was;
+# before that, Up brings a line back exactly as it was entered, blanks at its end included.
+check_clear_screen() {
+  start
+  at_prompt "$expression_prompt" 1 'text:1+2   ' Enter
+  at_prompt "$expression_prompt" 2 Up text:*2 Enter
+  wait_for_lines "^il risultato e' : 5$" 1
+  [ "$(typed_lines | sed -n 2p)" = '1+2   *2' ] || fail "Up did not bring back '1+2   '"
+  at_prompt "$expression_prompt" 3 text:75 Left C-l
+  local polls=0
+  until [ "$(screen)" = "Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+75" ]; do
+    ((++polls <= max_polls)) || fail "Ctrl-L did not draw the question and the line alone"
+    sleep "$poll_interval"
+  done
+  keys text:6 Enter
+  wait_for_lines "^il risultato e' : 765$" 1
+  at_prompt "$expression_prompt" 4 C-d
+  expect_end 0
+}
+
+# A bracketed paste, CR LF line ends and a Tab in it, as tmux's paste-buffer -p -r delivers a
+# block copied from Windows: the same session as its lines typed one by one, the Tab a blank
+# rather than a completion. The terminal type is one whose terminfo entry has bracketed paste.
+check_paste() {
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- 'TERM=xterm-256color "$program"'
+  wait_for_lines "$expression_prompt" 1
+  wait_for_editor
+  printf 'a\t+b\r\n2\r\n3\r\nn\r\n' >"$work/pasted"
+  tmx load-buffer -b pasted "$work/pasted"
+  tmx paste-buffer -p -r -b pasted -t "$session"
+  wait_for_lines "$expression_prompt" 2
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  expect_screen "$banner
+a       +b
+a = 2
+b = 3
+con
+a=2
+b=3
+
+il risultato e' : 5
+Desideri modificare le variabili ? (y/n) n
+Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+^D"
+}
+
+# Alt-x would open libedit's command line, where "bind -v" changes the mode: it does nothing,
+# the line stays and the mode too (Escape and a digit is then Alt and the digit, the digit).
+check_alt_x() {
+  start
+  at_prompt "$expression_prompt" 1 text:1 M-x 'text:+2' Enter
+  wait_for_lines "^il risultato e' : 3$" 1
+  at_prompt "$expression_prompt" 2 text:4 M-x 'text:bind -v' Enter
+  wait_for_lines '^errore sintattico$' 1
+  at_prompt "$expression_prompt" 3 text:5 Escape text:6 Enter
+  wait_for_lines "^il risultato e' : 56$" 1
+  at_prompt "$expression_prompt" 4 C-d
+  expect_end 0
+  local expected
+  expected=$(printf '%s\n' '1+2' '4bind -v' '56')
+  [ "$(typed_lines | head -n 3)" = "$expected" ] || fail "the typed lines are not those expected:
+$expected"
+}
+
+# Ctrl-R searches the expressions at the expression prompt, and does nothing at a value prompt,
+# where there is no history.
+check_search_at_value() {
+  start
+  at_prompt "$expression_prompt" 1 text:x*3 Enter
+  at_prompt '^x =' 1 C-r text:1 Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 C-r text:x Enter
+  at_prompt '^x =' 2 text:2 Enter
+  at_prompt "$question" 2 text:n Enter
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  [ "$(results)" = "il risultato e' : 3
+il risultato e' : 6" ] || fail "the results are not 3 and 6"
 }
 
 # vi mode from ~/.editrc: in insert mode the terminal's keys act as in emacs mode (Right and End
@@ -491,25 +663,11 @@ check_interrupt_without_editor() {
   expect_end 130
 }
 
-case $case_name in
-  characters) check_characters ;;
-  characters_lang_c) check_characters LANG=C LC_ALL= ;;
-  latin1) check_latin1 it_IT.ISO-8859-1 ;;
-  resize) check_resize ;;
-  vi_mode) check_vi_mode ;;
-  stop_then_kill) check_stop_then_kill ;;
-  keys) check_keys ;;
-  interrupt) check_interrupt ;;
-  question) check_question ;;
-  end_at_value) check_end_at_value ;;
-  end_at_question) check_end_at_question ;;
-  completion) check_completion ;;
-  editrc) check_editrc ;;
-  output_to_file) check_output_to_file ;;
-  interrupt_without_editor) check_interrupt_without_editor ;;
-  *)
-    echo "unknown case $case_name"
-    exit 2
-    ;;
-esac
+# The cases are the functions named check_CASE, and only they: tests/terminal/CMakeLists.txt
+# makes one test of each.
+declare -F "check_$case_name" >/dev/null || {
+  echo "unknown case $case_name"
+  exit 2
+}
+"check_$case_name"
 echo PASS

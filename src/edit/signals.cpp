@@ -1,9 +1,10 @@
-#include "console/edit_signals.h"
+#include "edit/signals.h"
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -23,6 +24,10 @@ struct handler_state {
   // libedit has already put them back.
   volatile std::sig_atomic_t editing_terminal = -1;
   termios cooked{};
+  // What the terminal is sent before the program ends: a handler can write, not allocate.
+  static constexpr std::size_t leaving_capacity = 32;
+  std::array<char, leaving_capacity> leaving{};
+  volatile std::sig_atomic_t leaving_size = 0;
 };
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 handler_state shared;
@@ -58,6 +63,9 @@ void on_termination(int signal) {
   const int terminal = shared.editing_terminal;
   if (terminal >= 0 && tcgetpgrp(terminal) == getpgrp()) {
     tcsetattr(terminal, TCSADRAIN, &shared.cooked);
+    // Nothing is lost by a write that fails: the program ends either way.
+    (void)write(STDOUT_FILENO, shared.leaving.data(),
+                static_cast<std::size_t>(shared.leaving_size));
   }
   raise(signal);
 }
@@ -137,7 +145,11 @@ void signal_watch::stop_program() {
   shared.continued = 0;
 }
 
-editing_signals::editing_signals(int terminal) {
+editing_signals::editing_signals(int terminal, std::string_view on_leaving) {
+  // Too long a text is left out rather than cut: a sequence cut short would be worse.
+  const std::size_t size = on_leaving.size() <= shared.leaving.size() ? on_leaving.size() : 0;
+  std::copy_n(on_leaving.begin(), size, shared.leaving.begin());
+  shared.leaving_size = static_cast<std::sig_atomic_t>(size);
   if (tcgetattr(terminal, &shared.cooked) == 0) {
     // The modes are in place before a handler can see the terminal.
     std::atomic_signal_fence(std::memory_order_seq_cst);

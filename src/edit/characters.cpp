@@ -1,4 +1,4 @@
-#include "console/edit_characters.h"
+#include "edit/characters.h"
 
 #include <langinfo.h>
 

@@ -2,6 +2,8 @@
 // .cpp files include histedit.h itself.
 #pragma once
 
+#include <cstdio>
+
 struct editline;
 struct history;
 
@@ -16,6 +18,11 @@ struct editline_closer {
 };
 struct history_closer {
   void operator()(history_handle* past) const noexcept;
+};
+// A FILE that the editor opens for itself.
+struct file_closer {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the C library's own release
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 
 }  // namespace calcola

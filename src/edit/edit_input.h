@@ -2,16 +2,17 @@
 // expressions with the arrow keys and complete function names with Tab.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "console/edit_characters.h"
-#include "console/edit_handles.h"
-#include "console/edit_reader.h"
-#include "console/edit_signals.h"
-#include "console/line_input.h"
+#include "edit/characters.h"
+#include "edit/handles.h"
+#include "edit/line_input.h"
+#include "edit/reader.h"
+#include "edit/signals.h"
 
 namespace calcola {
 
@@ -47,6 +48,8 @@ class edit_input final : public line_input {
   // One edited line, without its line break.
   outcome edit(std::string_view prompt, line_kind kind, std::string& line);
   void show_interrupted_line();
+  // Keeps an expression for recall, as it was entered.
+  void remember(const std::string& line);
 
   // libedit's reading function: 1 and a character, 0 at the end of input, -1 on an error or
   // when Ctrl-C discards the line.
@@ -56,6 +59,12 @@ class edit_input final : public line_input {
   void stop_and_continue();
   void take_terminal_again();
   void redraw_after_resize();
+  // Whether the line's first row is no longer on the screen, `rows_above` rows above the
+  // cursor's, as the terminal reports the cursor's row; false where it cannot tell.
+  [[nodiscard]] bool starts_above_screen(std::size_t rows_above);
+  void refresh_unseen(std::FILE* terminal);
+  // Bracketed paste, where the terminal has it: on while a line is edited, off otherwise.
+  void set_bracketed_paste(bool on) const;
   [[nodiscard]] int columns() const;
   // Screen columns from the start of the prompt to the cursor.
   [[nodiscard]] std::size_t cursor_column() const;
@@ -64,10 +73,17 @@ class edit_input final : public line_input {
   static char* prompt_of(editline_handle* line_editor);
   static int read_key(editline_handle* line_editor, wchar_t* key);
   static unsigned char complete_function_name(editline_handle* line_editor, int key);
+  static unsigned char search_history(editline_handle* line_editor, int key);
+  static unsigned char clear_screen(editline_handle* line_editor, int key);
 
   std::ostream& out;
   // What libedit shows before the line; it asks for it again at every redraw.
   std::string shown_prompt;
+  // The whole lines of the question above it, which a cleared screen shows again.
+  std::string question_lines;
+  // The terminal's sequences that turn bracketed paste on and off; empty where it has none.
+  std::string paste_on;
+  std::string paste_off;
   line_kind editing = line_kind::value;
   // Ctrl-D, or a terminal that is gone: no line will come any more.
   bool ended = false;

@@ -2,6 +2,8 @@
 // the bytes a terminal sends, and that it changes nothing else the program does: the character
 // tests, the case mappings and every number read or written.
 #ifdef CALCOLA_HAVE_LIBEDIT
+#include "edit/characters.h"
+
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
@@ -14,10 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/edit_characters.h"
-#include "console/edit_reader.h"
 #include "console/number_format.h"
 #include "console/variable_dialogue.h"
+#include "edit/reader.h"
 #include "evaluate/expression.h"
 #include "scanner/number_text.h"
 #include "scanner/token_readers.h"
@@ -111,7 +112,8 @@ bool machine_has(const char* name) {
   return locale_owner(newlocale(LC_CTYPE_MASK, name, nullptr)) != nullptr;
 }
 
-TEST(edit_input_test, the_editor_takes_a_single_byte_character_set_of_the_user_and_utf8_otherwise) {
+TEST(edit_characters_test,
+     the_editor_takes_a_single_byte_character_set_of_the_user_and_utf8_otherwise) {
   struct row {
     const char* users;
     std::string_view character_set;
@@ -137,7 +139,7 @@ TEST(edit_input_test, the_editor_takes_a_single_byte_character_set_of_the_user_a
   EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
-TEST(edit_input_test, a_utf8_character_set_changes_no_answer_of_the_program) {
+TEST(edit_characters_test, a_utf8_character_set_changes_no_answer_of_the_program) {
   ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
   const answers in_c = take_answers();
   const users_locale users("C");
@@ -169,7 +171,7 @@ std::wstring decode_all(const char* name, std::string_view bytes) {
   return decoded;
 }
 
-TEST(edit_input_test, every_byte_reaches_the_line_as_a_character_or_as_a_replacement) {
+TEST(edit_characters_test, every_byte_reaches_the_line_as_a_character_or_as_a_replacement) {
   struct row {
     const char* character_set;
     std::string_view bytes;
@@ -205,7 +207,7 @@ TEST(edit_input_test, every_byte_reaches_the_line_as_a_character_or_as_a_replace
   }
 }
 
-TEST(edit_input_test, a_character_cut_short_waits_for_its_other_bytes) {
+TEST(edit_characters_test, a_character_cut_short_waits_for_its_other_bytes) {
   const locale_owner utf8(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
   ASSERT_NE(utf8, nullptr);
   const character_set_scope scope(utf8.get());
@@ -216,7 +218,7 @@ TEST(edit_input_test, a_character_cut_short_waits_for_its_other_bytes) {
   EXPECT_EQ(replacement_character(), L'\ufffd');
 }
 
-TEST(edit_input_test, a_character_set_without_u_fffd_replaces_with_a_question_mark) {
+TEST(edit_characters_test, a_character_set_without_u_fffd_replaces_with_a_question_mark) {
   if (!machine_has("it_IT.ISO-8859-1")) GTEST_SKIP() << "it_IT.ISO-8859-1 is not generated here";
   const locale_owner latin1(newlocale(LC_CTYPE_MASK, "it_IT.ISO-8859-1", nullptr));
   const character_set_scope scope(latin1.get());

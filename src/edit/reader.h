@@ -4,9 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
-#include "console/edit_signals.h"
+#include "edit/signals.h"
 
 namespace calcola {
 
@@ -25,6 +26,15 @@ inline constexpr int sequence_pause_ms = 100;
 [[nodiscard]] std::size_t decode_character(std::string_view bytes, bool more_may_come,
                                            wchar_t& character);
 
+// Where a terminal's cursor position report ("ESC [ row ; column R") stands in `bytes`, and the
+// row it gives, from 0.
+struct cursor_report {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  int row = 0;
+};
+[[nodiscard]] std::optional<cursor_report> find_cursor_report(std::string_view bytes);
+
 class key_reader {
  public:
   enum class result { character, end, signal, error };
@@ -34,8 +44,15 @@ class key_reader {
       : terminal(input), wake(signals.wake_descriptor()) {}
 
   // The next character. In vi mode (`vi_escapes`) an Escape that starts no key's sequence
-  // becomes lone_escape. `signal` leaves what was read for the next call; `error` leaves errno.
+  // becomes lone_escape. Inside a bracketed paste a Tab becomes pasted_tab and a CR LF pair one
+  // line end, the CR; the paste's own marks are read and dropped. `signal` leaves what was read
+  // for the next call; `error` leaves errno.
   [[nodiscard]] result next(bool vi_escapes, wchar_t& character);
+
+  // The cursor's row, from 0, from the report that the terminal sends once asked; nothing when
+  // none came in time, or a signal came first. The report is taken out of what was typed, and
+  // the keys typed meanwhile stay.
+  [[nodiscard]] std::optional<int> cursor_row();
 
  private:
   enum class wait { bytes, timeout, end, signal, error };
@@ -47,6 +64,14 @@ class key_reader {
   // when they did not come (`waited` says why).
   [[nodiscard]] bool have(std::size_t count, wait& waited);
   [[nodiscard]] result next_escape(wchar_t& character);
+  // The character at the front of what is pending, once its bytes are there; nothing when more
+  // must be read first, or when it is the LF of a pasted CR LF.
+  [[nodiscard]] std::optional<result> next_character(wchar_t& character);
+  // Takes a bracketed paste's start or end mark from the front of what is pending: `signal`
+  // when one came while the rest of a mark was awaited, else `character` (taken or not).
+  [[nodiscard]] result take_paste_mark();
+  // A character as the line gets it, inside a paste or not; false for the LF of a pasted CR LF.
+  [[nodiscard]] bool as_typed(wchar_t& character);
 
   static constexpr std::size_t buffer_size = 64;
   int terminal;
@@ -54,6 +79,8 @@ class key_reader {
   std::array<char, buffer_size> buffer{};
   std::size_t start = 0;
   std::size_t end = 0;
+  bool pasting = false;
+  bool after_pasted_cr = false;
 };
 
 }  // namespace calcola

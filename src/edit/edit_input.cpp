@@ -1,9 +1,10 @@
-#include "console/edit_input.h"
+#include "edit/edit_input.h"
 
 #include <histedit.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/edit_editrc.h"
-#include "console/edit_keys.h"
+#include "edit/editrc.h"
+#include "edit/keys.h"
+#include "edit/terminfo.h"
 #include "model/operation.h"
 #include "model/text.h"
 
@@ -91,10 +93,21 @@ edit_input::edit_input(opening /*only open_at_terminal*/, std::ostream& output,
   // calcola reads the keys itself, and handles the signals that come meanwhile: EL_SIGNAL stays
   // off (see edit_signals.h).
   el_wset(e, EL_GETCFN, &edit_input::read_key);
-  add_key_functions(e, &edit_input::complete_function_name);
+  // The key reader must see a pasted CR LF as sent, to make one line end of it: the terminal's
+  // driver would turn the CR into a second LF.
+  auto keep_cr = std::to_array<const char*>({"setty", "-d", "-icrnl", "-inlcr", nullptr});
+  el_parse(e, static_cast<int>(keep_cr.size() - 1), keep_cr.data());
+  add_key_functions(e, {&edit_input::complete_function_name, &edit_input::search_history,
+                        &edit_input::clear_screen});
   bind_keys(e);
   // The user's own bindings come last, so that they win.
-  read_editrc(e, editrc_path(), stderr, &bind_keys);
+  read_editrc(e, past.get(), editrc_path(), stderr, &bind_keys);
+  paste_on = terminal_capability("BE");
+  paste_off = terminal_capability("BD");
+  if (paste_on.empty() || paste_off.empty()) {
+    paste_on.clear();
+    paste_off.clear();
+  }
 }
 
 edit_input& edit_input::owner(editline_handle* line_editor) {
@@ -147,8 +160,17 @@ bool edit_input::act_on_signals() {
 void edit_input::stop_and_continue() {
   // The terminal as the shell gave it, for the shell and for whatever runs while calcola waits.
   el_set(editor.get(), EL_PREP_TERM, libedit_off);
+  set_bracketed_paste(false);
   signal_watch::stop_program();
+  set_bracketed_paste(true);
   take_terminal_again();
+}
+
+void edit_input::set_bracketed_paste(bool on) const {
+  if (paste_on.empty()) return;
+  std::fflush(stdout);
+  put_capability(on ? paste_on : paste_off);
+  std::fflush(stdout);
 }
 
 // After a stop the shell, or the program run meanwhile, may have changed the terminal's modes
@@ -192,24 +214,54 @@ void edit_input::redraw_after_resize() {
   el_resize(editor.get());
   const int after = columns();
   if (after <= 0 || after == before) return;
+  const std::size_t rows_above = cursor_column() / static_cast<std::size_t>(after);
   FILE* terminal = nullptr;
   el_get(editor.get(), EL_GETFP, libedit_output, &terminal);
+  std::fflush(terminal);
+  if (starts_above_screen(rows_above)) {
+    refresh_unseen(terminal);
+    return;
+  }
   char* up = nullptr;
   char* clear_below = nullptr;
   el_get(editor.get(), EL_GETTC, "up", &up, nullptr);
   el_get(editor.get(), EL_GETTC, "cd", &clear_below, nullptr);
   if (up != nullptr && clear_below != nullptr) {
     std::fputc('\r', terminal);
-    for (std::size_t rows = cursor_column() / static_cast<std::size_t>(after); rows != 0; --rows) {
-      std::fputs(up, terminal);
-    }
-    std::fputs(clear_below, terminal);
+    std::fflush(terminal);
+    for (std::size_t rows = rows_above; rows != 0; --rows) put_capability(up);
+    put_capability(clear_below);
   } else {
     // A terminal that cannot do that gets the line again on a row of its own.
     std::fputc('\n', terminal);
   }
   std::fflush(terminal);
   el_set(editor.get(), EL_REFRESH);
+}
+
+// A narrower window makes a wrapped line taller; tmux, as most terminals, keeps the cursor on its
+// row and pushes the rows above into the scrollback, the line's own first rows with them when it
+// starts near the top. No cursor movement reaches them there, and a line drawn anew below them
+// would leave them behind, to come back as stale rows when the window widens again.
+bool edit_input::starts_above_screen(std::size_t rows_above) {
+  if (rows_above == 0) return false;
+  const std::string ask = terminal_capability("u7");
+  if (ask != "\033[6n") return false;
+  put_capability(ask);
+  std::fflush(stdout);
+  const std::optional<int> row = keys.cursor_row();
+  return row && static_cast<std::size_t>(*row) < rows_above;
+}
+
+// The terminal has laid the line out again already, as one wrapped line with its rows in the
+// scrollback: libedit draws it where nothing shows, so that its idea of the screen is the
+// terminal's, and the line stays whole for the next resize.
+void edit_input::refresh_unseen(FILE* terminal) {
+  const std::unique_ptr<FILE, file_closer> nowhere(std::fopen("/dev/null", "w"));
+  if (!nowhere) return;
+  el_set(editor.get(), EL_SETFP, libedit_output, nowhere.get());
+  el_set(editor.get(), EL_REFRESH);
+  el_set(editor.get(), EL_SETFP, libedit_output, terminal);
 }
 
 unsigned char edit_input::complete_function_name(editline_handle* line_editor, int /*key*/) {
@@ -244,6 +296,22 @@ unsigned char edit_input::complete_function_name(editline_handle* line_editor, i
   return CC_REDISPLAY;
 }
 
+unsigned char edit_input::search_history(editline_handle* line_editor, int /*key*/) {
+  if (owner(line_editor).editing == line_kind::expression) start_history_search(line_editor);
+  return CC_NORM;
+}
+
+unsigned char edit_input::clear_screen(editline_handle* line_editor, int /*key*/) {
+  const edit_input& input = owner(line_editor);
+  FILE* terminal = nullptr;
+  el_get(line_editor, EL_GETFP, libedit_output, &terminal);
+  std::fflush(terminal);
+  put_capability(terminal_capability("clear"));
+  std::fputs(input.question_lines.c_str(), terminal);
+  std::fflush(terminal);
+  return CC_REDISPLAY;
+}
+
 edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, std::string& line) {
   // libedit writes to the terminal itself: what the program printed must be there first.
   out.flush();
@@ -263,8 +331,13 @@ edit_input::outcome edit_input::edit(std::string_view prompt, line_kind kind, st
   int count = 0;
   const char* text = nullptr;
   {
-    const editing_signals watched(STDIN_FILENO);
+    // A signal handler cannot go through terminfo's output routine: a sequence with padding
+    // stays unsent there.
+    const bool padded = paste_off.find("$<") != std::string::npos;
+    const editing_signals watched(STDIN_FILENO, padded ? std::string_view{} : paste_off);
+    set_bracketed_paste(true);
     text = el_gets(editor.get(), &count);
+    set_bracketed_paste(false);
   }
   if (text == nullptr && line_interrupted) {
     show_interrupted_line();
@@ -297,6 +370,7 @@ bool edit_input::read_line(std::string_view prompt, line_kind kind, std::string&
       prompt.rfind('\n') == std::string_view::npos ? 0 : prompt.rfind('\n') + 1;
   const std::string_view lines = prompt.substr(0, last_line);
   const std::string_view shown = prompt.substr(last_line);
+  question_lines.assign(lines);
   for (;;) {
     out << lines;
     if (ended) {
@@ -309,15 +383,23 @@ bool edit_input::read_line(std::string_view prompt, line_kind kind, std::string&
     if (got == outcome::ended) ended = true;
     if (got == outcome::interrupted) continue;
     if (got == outcome::line && kind == line_kind::expression && !line.empty()) {
-      HistEvent event;
-      history(past.get(), &event, H_ENTER, line.c_str());
+      remember(line);
     }
     return got == outcome::line;
   }
 }
 
+void edit_input::remember(const std::string& line) {
+  // libedit takes one blank off the end of a line that it calls back, as if it were the blank
+  // that its own completion leaves: a line that ends in one is kept with one more.
+  const std::string kept = line.back() == ' ' ? line + ' ' : line;
+  HistEvent event;
+  history(past.get(), &event, H_ENTER, kept.c_str());
+}
+
 bool edit_input::read_answer(std::string_view prompt, char& answer) {
   std::string line;
+  question_lines.clear();
   for (;;) {
     if (ended) {
       out << prompt << '\n';

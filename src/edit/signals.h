@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <string_view>
 
 namespace calcola {
 
@@ -43,13 +44,14 @@ class signal_watch {
 
 // While a line is edited: Ctrl-Z, a resize, a continuation, and the signals that end the
 // program (SIGTERM, SIGHUP, SIGQUIT), which first put back the modes that `terminal` has now
-// when the program has the terminal.
+// and write `on_leaving` to it (what turns bracketed paste off) when the program has the
+// terminal.
 class editing_signals {
  public:
   // SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT.
   static constexpr std::size_t handled_count = 6;
 
-  explicit editing_signals(int terminal);
+  editing_signals(int terminal, std::string_view on_leaving);
   ~editing_signals();
   editing_signals(const editing_signals&) = delete;
   editing_signals& operator=(const editing_signals&) = delete;

@@ -1,4 +1,4 @@
-#include "console/edit_editrc.h"
+#include "edit/editrc.h"
 
 #include <histedit.h>
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -21,36 +22,41 @@ constexpr std::string_view not_understood = "riga non compresa: ";
 struct tokenizer_closer {
   void operator()(Tokenizer* tokens) const noexcept { tok_end(tokens); }
 };
-// The owners of what the C library gives: a FILE, and the text that open_memstream allocates.
-struct file_closer {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the C library's own release
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
+// The owner of the text that open_memstream allocates.
 struct memory_freer {
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc): as above
   void operator()(char* text) const noexcept { std::free(text); }
 };
 
-// What libedit printed on its error stream while it took one line.
-class captured_errors {
+// EL_SETFP's numbers for libedit's output and error streams.
+constexpr int libedit_output = 1;
+constexpr int libedit_errors = 2;
+
+// What libedit printed on one of its streams while it took one line.
+class captured_stream {
  public:
-  explicit captured_errors(editline_handle* line_editor, std::FILE* errors)
-      : editor(line_editor), restore(errors), file(open_memstream(&raw, &size)) {
-    if (file) el_set(editor, EL_SETFP, 2, file.get());
+  captured_stream(editline_handle* line_editor, int stream, std::FILE* restored)
+      : editor(line_editor), which(stream), restore(restored), file(open_memstream(&raw, &size)) {
+    if (file) el_set(editor, EL_SETFP, which, file.get());
   }
-  ~captured_errors() {
-    if (file) el_set(editor, EL_SETFP, 2, restore);
+  ~captured_stream() {
+    if (file) el_set(editor, EL_SETFP, which, restore);
     file.reset();
     text.reset(raw);
   }
-  captured_errors(const captured_errors&) = delete;
-  captured_errors& operator=(const captured_errors&) = delete;
+  captured_stream(const captured_stream&) = delete;
+  captured_stream& operator=(const captured_stream&) = delete;
+
+  // As printed.
+  [[nodiscard]] std::string all() {
+    if (!file) return {};
+    std::fflush(file.get());
+    return {raw, size};
+  }
 
   // Without its line breaks; empty when libedit said nothing.
   [[nodiscard]] std::string said() {
-    if (!file) return {};
-    std::fflush(file.get());
-    std::string message(raw, size);
+    std::string message = all();
     std::replace(message.begin(), message.end(), '\n', ' ');
     while (!message.empty() && message.back() == ' ') message.pop_back();
     return message;
@@ -58,6 +64,7 @@ class captured_errors {
 
  private:
   editline_handle* editor;
+  int which;
   std::FILE* restore;
   char* raw = nullptr;
   std::size_t size = 0;
@@ -72,11 +79,32 @@ bool for_calcola(std::string_view command) {
   return colon == std::string_view::npos || command.substr(0, colon) == program_name;
 }
 
+// The word of the command, without the program's name before it.
+std::string_view command_of(std::string_view word) { return word.substr(word.find(':') + 1); }
+
+// libedit's "history" lines ("history size 100", "history unique 0", "history list") act on a
+// wide history where calcola's is narrow, and fail: calcola takes them itself. False for a line
+// libedit would refuse too.
+bool take_history_line(history_handle* past, std::span<const char* const> words) {
+  if (words.size() == 1) return true;
+  const std::string_view setting = words[1];
+  if (words.size() == 2) return setting == "list";
+  if (words.size() != 3 || (setting != "size" && setting != "unique")) return false;
+  char* end = nullptr;
+  const long value = std::strtol(words[2], &end, 0);
+  if (end == words[2] || *end != '\0' || value < 0 || value > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  HistEvent event;
+  return history(past, &event, setting == "size" ? H_SETSIZE : H_SETUNIQUE,
+                 static_cast<int>(value)) == 0;
+}
+
 // "bind -e" and "bind -v" put libedit's own keymaps in place of calcola's bindings.
 bool starts_keymaps_anew(std::span<const char* const> words) {
   if (words.empty() || !for_calcola(words[0])) return false;
   const std::string_view command = words[0];
-  if (command.substr(command.find(':') + 1) != "bind") return false;
+  if (command_of(command) != "bind") return false;
   for (const std::string_view word : words.subspan(1)) {
     if (!word.starts_with('-')) return false;
     if (word.size() > 1 && (word[1] == 'e' || word[1] == 'v')) return true;
@@ -85,8 +113,8 @@ bool starts_keymaps_anew(std::span<const char* const> words) {
 }
 
 // One line: false, with libedit's own explanation if it gave one, when it was not understood.
-bool take_line(editline_handle* editor, const std::string& line, std::FILE* errors,
-               std::string& explanation, bool& anew) {
+bool take_line(editline_handle* editor, history_handle* past, const std::string& line,
+               std::FILE* errors, std::string& explanation, bool& anew) {
   const std::unique_ptr<Tokenizer, tokenizer_closer> tokens(tok_init(nullptr));
   int count = 0;
   const char** words = nullptr;
@@ -94,10 +122,18 @@ bool take_line(editline_handle* editor, const std::string& line, std::FILE* erro
   if (!tokens || tok_str(tokens.get(), line.c_str(), &count, &words) != 0) return false;
   // Blanks only: libedit would stop there.
   if (count == 0) return true;
-  captured_errors said(editor, errors);
+  const std::span<const char* const> all_words(words, static_cast<std::size_t>(count));
+  if (for_calcola(words[0]) && command_of(words[0]) == "history") {
+    return take_history_line(past, all_words);
+  }
+  // What a line prints ("bind ^B" tells the key's binding) goes with the messages: standard
+  // output is the session's, which scripts read.
+  captured_stream printed(editor, libedit_output, stdout);
+  captured_stream said(editor, libedit_errors, errors);
   const int failed = el_parse(editor, count, words);
   explanation = said.said();
-  anew = failed == 0 && starts_keymaps_anew({words, static_cast<std::size_t>(count)});
+  std::fputs(printed.all().c_str(), errors);
+  anew = failed == 0 && starts_keymaps_anew(all_words);
   return failed == 0 && explanation.empty();
 }
 
@@ -117,8 +153,8 @@ std::string editrc_path() {
   return std::string(home) + (*home == '\0' ? ".editrc" : "/.editrc");
 }
 
-void read_editrc(editline_handle* editor, const std::string& path, std::FILE* errors,
-                 void (*rebind)(editline_handle* editor)) {
+void read_editrc(editline_handle* editor, history_handle* past, const std::string& path,
+                 std::FILE* errors, void (*rebind)(editline_handle* editor)) {
   if (path.empty()) return;
   std::ifstream file(path);
   std::string line;
@@ -126,7 +162,7 @@ void read_editrc(editline_handle* editor, const std::string& path, std::FILE* er
     if (is_blank_or_comment(line)) continue;
     std::string explanation;
     bool anew = false;
-    if (!take_line(editor, line, errors, explanation, anew)) {
+    if (!take_line(editor, past, line, errors, explanation, anew)) {
       std::string message(program_name);
       message.append(": ").append(path).append(":").append(std::to_string(number)).append(": ");
       message.append(not_understood).append(line);
