@@ -135,6 +135,22 @@ void bm_session_again(benchmark::State& state) {
   report_per(state, "per_cycle", cycles);
 }
 
+// Many long lines in one run, each too long for the line's inline buffer: what keeping the
+// released page blocks for the next line saves (platform/page_memory.cpp).
+void bm_session_long_lines(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  std::string input;
+  for (std::size_t i = 0; i < lines; ++i) input += generated_line(10'001) + '\n';
+  input += '\n';
+  discarding_buffer nowhere;
+  for (auto _ : state) {
+    std::istringstream in(input);
+    std::ostream out(&nowhere);
+    benchmark::DoNotOptimize(run_main_loop(in, out));
+  }
+  report_per(state, "per_line", lines);
+}
+
 BENCHMARK(bm_first_short);
 BENCHMARK(bm_first_long);
 BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
@@ -144,6 +160,7 @@ BENCHMARK(bm_handle_short);
 BENCHMARK(bm_handle_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_session_again)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_session_long_lines)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calcola::bench
