@@ -1,3 +1,4 @@
+// The postfix walk: checked once when the evaluator is made, then run for every evaluation.
 #include "evaluate/evaluator.h"
 
 #include <algorithm>

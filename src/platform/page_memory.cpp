@@ -1,3 +1,4 @@
+// The program's one page-block resource: huge pages for large blocks, kept for the next line.
 #include "platform/page_memory.h"
 
 #include <memory>
