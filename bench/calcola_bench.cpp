@@ -121,18 +121,33 @@ class discarding_buffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-// The (y/n) cycle as the user meets it, on one line evaluated again and again: answering,
-// reading the value line, printing the listing and the result.
-void bm_session_again(benchmark::State& state) {
-  const auto cycles = static_cast<std::size_t>(state.range(0));
-  const std::string input = again_session(cycles);
+// A whole session on `input`, its output discarded, reported per `name` of `items`.
+void discarded_session(benchmark::State& state, const std::string& input, const char* name,
+                       std::size_t items) {
   discarding_buffer nowhere;
   for (auto _ : state) {
     std::istringstream in(input);
     std::ostream out(&nowhere);
     benchmark::DoNotOptimize(run_main_loop(in, out));
   }
-  report_per(state, "per_cycle", cycles);
+  report_per(state, name, items);
+}
+
+// The (y/n) cycle as the user meets it, on one line evaluated again and again: answering,
+// reading the value line, printing the listing and the result.
+void bm_session_again(benchmark::State& state) {
+  const auto cycles = static_cast<std::size_t>(state.range(0));
+  discarded_session(state, again_session(cycles), "per_cycle", cycles);
+}
+
+// Many long lines in one run, each too long for the line's inline buffer: what keeping the
+// released page blocks for the next line saves (platform/page_memory.cpp).
+void bm_session_long_lines(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  std::string input;
+  for (std::size_t i = 0; i < lines; ++i) input += generated_line(10'001) + '\n';
+  input += '\n';
+  discarded_session(state, input, "per_line", lines);
 }
 
 BENCHMARK(bm_first_short);
@@ -144,6 +159,7 @@ BENCHMARK(bm_handle_short);
 BENCHMARK(bm_handle_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_session_again)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_session_long_lines)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calcola::bench

@@ -1,3 +1,4 @@
+// The plain stream's answers: a whole line, or a (y/n) answer's first non-blank character.
 #include "console/line_input.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The dialogue itself: the banner, each expression with its values and result, and the
+// messages of the lines that fail.
 #include "console/main_loop.h"
 
 #include <string>

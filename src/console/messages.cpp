@@ -1,3 +1,4 @@
+// The table from error code to message, the one place where a code becomes text.
 #include "console/messages.h"
 
 #include <array>

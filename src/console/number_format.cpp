@@ -1,3 +1,4 @@
+// Numbers printed as the dialogue and the command line show them, without the stream's locale.
 #include "console/number_format.h"
 
 #include <array>

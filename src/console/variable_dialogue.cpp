@@ -1,3 +1,4 @@
+// The questions for the values of a line's variables, and the (y/n) question that repeats them.
 #include "console/variable_dialogue.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The postfix walk: checked once when the evaluator is made, then run for every evaluation.
 #include "evaluate/evaluator.h"
 
 #include <algorithm>
@@ -27,32 +28,6 @@ double compute(const operation& op, const double* operands) {
   if (callback == &multiply) return multiply(operands);
   if (callback == &divide) return divide(operands);
   return callback(operands);
-}
-
-// No test of depth, room or callback here: the evaluator's making has made sure that none can fail
-// among the runnable symbols. The walk pushes on an empty stack whose bottom is `top`, towards
-// lower addresses, and passes the callback the top of the stack itself as its array of operands;
-// the n-th operation also writes its number into the n-th of `results`. Returns the top after the
-// last symbol. Apart from the evaluator, so that none of the evaluator's state takes a register
-// across the callbacks.
-double* walk(const symbol* const* begin, const symbol* const* end, double* top,
-             symbol* const* results) {
-  for (; begin != end; ++begin) {
-    const symbol* const s = *begin;
-    if (s->kind() != symbol::kind_operation) {
-      *--top = s->operand_value();
-      continue;
-    }
-    const operation& op = *s->get_operation();
-    const double number = compute(op, top);
-    // The result takes the place of the operands: one place less for two of them. Tested rather
-    // than added, so that where the next step's operands lie does not wait for the table entry
-    // to be read.
-    if (op.arity == 2) ++top;
-    *top = number;
-    (*results++)->set_number(number);
-  }
-  return top;
 }
 
 }  // namespace
@@ -86,8 +61,28 @@ evaluator::evaluator(std::span<const symbol* const> sequence, variable_registry*
   while (results.size() < reached) results.push_back(&temporaries_.emplace_back(0.0));
 }
 
+// No test of depth, room or callback in the walk: the making has made sure that none can fail
+// among the runnable symbols. The walk pushes on an empty stack whose bottom is `stack_bottom`,
+// towards lower addresses, and passes the callback the top of the stack itself as its array of
+// operands; the n-th operation also writes its number into the n-th result symbol.
 double evaluator::evaluate() {
-  const double* const top = walk(source.data(), runnable_end, stack_bottom, results.data());
+  double* top = stack_bottom;
+  symbol* const* result = results.data();
+  for (const symbol* const* step = source.data(); step != runnable_end; ++step) {
+    const symbol* const s = *step;
+    if (s->kind() != symbol::kind_operation) {
+      *--top = s->operand_value();
+      continue;
+    }
+    const operation& op = *s->get_operation();
+    const double number = compute(op, top);
+    // The result takes the place of the operands: one place less for two of them. Tested rather
+    // than added, so that where the next step's operands lie does not wait for the table entry
+    // to be read.
+    if (op.arity == 2) ++top;
+    *top = number;
+    (*result++)->set_number(number);
+  }
   if (well_formed) {
     error_ = ok;
     operands_.depth = 0;

@@ -1,3 +1,4 @@
+// A line translated once, then evaluated as often as its caller sets new values.
 #include "evaluate/expression.h"
 
 namespace calcola {

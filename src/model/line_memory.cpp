@@ -1,3 +1,4 @@
+// The line arena's one allocation path: the inline buffer first, then growing blocks.
 #include "model/line_memory.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The operator table: names, priorities, arities and the math that each operation computes.
 #include "model/operation.h"
 
 #include <cmath>

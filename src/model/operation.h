@@ -44,7 +44,7 @@ extern const std::array<operation, operation_count> operations;
 inline constexpr const operation* operation_table = operations.data();
 
 [[nodiscard]] double power(const double* a);
-// In line, so that the evaluator can compute these where it dispatches them (see walk()).
+// In line, so that the evaluator can compute these where it dispatches them (its compute()).
 [[nodiscard]] inline double multiply(const double* a) { return a[0] * a[1]; }
 [[nodiscard]] inline double divide(const double* a) { return a[1] / a[0]; }
 [[nodiscard]] inline double add(const double* a) { return a[1] + a[0]; }

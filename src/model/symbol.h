@@ -1,10 +1,11 @@
 // One element of an infix or postfix sequence: an operation, a constant or a variable.
 //
-// What a symbol must be: a polymorphic class whose destructor, get_value and operand_value are
-// virtual; of kind 1, 2 or 4; pointing to a table entry it never deletes, owning its constant,
-// and owning a variable only when that variable is not its own holder. The rest is this
-// program's own, for speed and memory: the class is final, and a constant lives inside the
-// symbol instead of behind a pointer.
+// Every element is asked for its value alike, so the members are virtual and the kind (1, 2 or
+// 4) tells them apart. A symbol points to its operator table entry, which outlives it; owns
+// its constant; and owns a variable only when that variable is not its own holder, since a
+// registered variable belongs to the registry and every symbol of its name shares it. Two
+// choices are for speed and memory, each with its figure below: the class is final, and a
+// constant lives inside the symbol instead of behind a pointer.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace calcola {
 
 // The members stay virtual, but as nothing can derive from a symbol the compiler knows the
 // target of every call through one and makes it directly: the evaluator calls operand_value
-// once per operand.
+// once per operand. Evaluating the 40-token line again 20,000 times (bm_handle_long's line, as
+// a session) takes 23.3 million instructions in the evaluator, 25.2 million without `final`
+// (callgrind).
 class symbol final {
  public:
   static constexpr int kind_operation = 1;
@@ -96,7 +99,9 @@ class symbol final {
 
   // One of three, told apart by `kind`. A constant is held in place rather than pointed to: a
   // line holds millions of symbols, and every byte of each, like every separate allocation, is
-  // memory the line must touch.
+  // memory the line must touch. The figure is a long line's peak memory (bench/README.md): a
+  // 1 MB line of alternating numbers and operators peaks at 70.8 MB, where a 16-byte value
+  // apart from each of its 500,000 constants would add 8 MB.
   union target_storage {
     target_storage() : op(nullptr) {}
     ~target_storage() = default;

@@ -1,3 +1,4 @@
+// A number's assignment, the one operation of value that is not in line.
 #include "model/value.h"
 
 namespace calcola {

@@ -1,3 +1,4 @@
+// A named number's copies and assignments, which keep reporting the variable they came from.
 #include "model/variable.h"
 
 #include "model/text.h"

@@ -20,7 +20,9 @@ class variable : public value {  // NOLINT(cppcoreguidelines-special-member-func
   virtual ~variable() = default;
 
   // A registered variable is its own holder: its number is read from itself, without waiting
-  // for the holder's address first. The evaluator reads a variable so at each of its steps.
+  // for the holder's address first. The evaluator reads a variable so at each of its steps: one
+  // of the three changes that bring bm_handle_long from about 1.2 to about 1.1 times
+  // muparser's time (evaluate/evaluator.cpp, bench/ratios.py).
   [[nodiscard]] double get_value() const final {
     return is_own_holder() ? value::get_value() : holder->value::get_value();
   }

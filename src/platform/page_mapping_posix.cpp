@@ -1,3 +1,4 @@
+// Pages from mmap, with the huge-page advice where the system has it.
 #include <sys/mman.h>
 
 #include "platform/page_mapping.h"

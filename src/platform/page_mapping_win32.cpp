@@ -1,3 +1,4 @@
+// Pages from VirtualAlloc, for calcola.exe.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

@@ -1,3 +1,4 @@
+// The program's one page-block resource: huge pages for large blocks, kept for the next line.
 #include "platform/page_memory.h"
 
 #include <memory>
@@ -20,7 +21,9 @@ constexpr std::size_t round_up(std::size_t bytes) {
 }
 
 // Released mappings are kept, up to a bound, for the next line: they are faulted in already,
-// and faulting memory in costs more than using it. Single-threaded, like the whole program.
+// and faulting memory in costs more than using it. bm_session_long_lines (200 lines of 10^4
+// tokens) takes 78 to 109 ms with them kept, 95 to 170 ms without, and 128 to 141 ms with the
+// blocks from the heap instead. Single-threaded, like the whole program.
 class large_pages final : public std::pmr::memory_resource {
  public:
   large_pages() = default;

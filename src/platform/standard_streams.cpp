@@ -1,3 +1,4 @@
+// The block buffers of the standard streams, the part that is the same on every system.
 #include "platform/standard_streams.h"
 
 namespace calcola {

@@ -14,11 +14,14 @@ inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
-// Both ways, the bytes move in blocks of this size: one system call for many lines.
+// Both ways, the bytes move in blocks of this size: one system call for many lines. It is the
+// table mode's figure, rows a second (bench/compare.py --table-only): 10^6 rows took 434 ms
+// (median) with 64 KiB and 500 ms with 4 KiB blocks. The dialogue's piped lines gain nothing
+// measurable from the size (100,000 lines: 106 ms and 110 ms).
 inline constexpr std::size_t block_size = std::size_t{64} << 10;
 
-// Writes in blocks of 64 KiB; a failed write leaves the stream bad. What is still pending when
-// the buffer goes is written then. On Windows each "\n" goes out as "\r\n".
+// Writes in blocks of `block_size`; a failed write leaves the stream bad. What is still pending
+// when the buffer goes is written then. On Windows each "\n" goes out as "\r\n".
 class output_buffer final : public std::streambuf {
  public:
   explicit output_buffer(int descriptor);
@@ -40,7 +43,7 @@ class output_buffer final : public std::streambuf {
   std::array<char, block_size> block{};
 };
 
-// Reads in blocks of 64 KiB. Before each read from the descriptor, the one moment the program
+// Reads in blocks of `block_size`. Before each read from the descriptor, the one moment the program
 // may have to wait for its user, everything pending on `pending` is flushed, and then what is
 // pending on `complaints`: prompts stand on the screen before the user answers, a table's
 // results and then what went wrong in its rows are out before the next rows are waited for, and

@@ -1,3 +1,4 @@
+// Reading and writing the standard descriptors with read and write, retrying interruptions.
 #include <unistd.h>
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The line-break translations of Windows text mode, as plain functions over blocks of bytes.
 #include "platform/text_mode.h"
 
 namespace calcola::text_mode {

@@ -1,3 +1,4 @@
+// Decimal text to double with the C++ library's conversion, or a locale-free fallback.
 #include "scanner/number_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The character scanner: where the text stands, white space, and the error it records.
 #include "scanner/parser.h"
 
 #include <cstring>

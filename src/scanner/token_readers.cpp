@@ -1,3 +1,4 @@
+// Reading the tokens of the language's grammar: names, numbers and their decimal point.
 #include "scanner/token_readers.h"
 
 #include <cstdlib>

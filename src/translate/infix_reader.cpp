@@ -1,3 +1,4 @@
+// Checks each token of a line against the one before it while building the infix sequence.
 #include "translate/infix_reader.h"
 
 #include <algorithm>
@@ -122,10 +123,9 @@ void infix_reader::read_variable() {
   variable* found = registry_->find(name);
   if (found == nullptr) {
     auto fresh = std::make_unique<variable>(name, 0.0);
-    variable* const made = fresh.get();
-    const int inserted = registry_->insert(std::move(fresh));
-    // A merge destroys the fresh variable and keeps the one the registry already held.
-    found = inserted == variable_registry::added ? made : registry_->find(name);
+    found = fresh.get();
+    // The name is new to the registry, so the insertion adds the variable itself: no merge.
+    [[maybe_unused]] const int inserted = registry_->insert(std::move(fresh));
   }
   infix_.emplace_back(*found);
 }

@@ -1,3 +1,4 @@
+// The infix sequence to postfix order, by operator precedence.
 #include "translate/translator.h"
 
 #include <utility>

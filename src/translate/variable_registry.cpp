@@ -1,3 +1,4 @@
+// Case-insensitive lookup of a line's variables and the merge of a name given twice.
 #include "translate/variable_registry.h"
 
 #include <algorithm>

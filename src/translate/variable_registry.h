@@ -30,7 +30,8 @@ class variable_registry {
   variable_registry() = default;
   variable_registry(const variable_registry&) = delete;
   variable_registry& operator=(const variable_registry&) = delete;
-  // Destroys the variables in ascending order of their names, not in the map's own order.
+  // Destroys the variables in ascending order of their names, which is the map's own order,
+  // before the map frees its nodes.
   ~variable_registry();
 
   // The variable of `name`, in whatever case; null when there is none.

@@ -7,57 +7,82 @@
 #include <limits>
 #include <string_view>
 
+#include "evaluate/expression.h"
+
 namespace calcola {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// The table, row by row, with the flags each entry derives.
-struct entry_row {
-  std::string_view name;
-  int priority;
-  int arity;
-  callback_type callback;
-  bool valid;
-  bool opener;
-  bool closer;
-  bool is_function;
+// Every entry by what it does in a line: its name is read from the text, its priority decides
+// against its neighbours, its callback computes the number, and a parenthesis or function
+// groups. Each row fails for a wrong name, priority, arity, callback or flag of one entry.
+struct line_row {
+  const char* text;
+  double value;
 };
 
-constexpr entry_row expected_table[] = {
-    {"^", 4, 2, power, true, false, false, false},
-    {"*", 3, 2, multiply, true, false, false, false},
-    {"/", 3, 2, divide, true, false, false, false},
-    {"+", 2, 2, add, true, false, false, false},
-    {"-", 2, 2, subtract, true, false, false, false},
-    {")", 1, 1, nullptr, true, false, true, false},
-    {"(", 1, 1, nullptr, true, true, false, false},
-    {"ln(", 1, 1, natural_log, true, true, false, true},
-    {"exp(", 1, 1, exponential, true, true, false, true},
-    {"sen(", 1, 1, sine, true, true, false, true},
-    {"cos(", 1, 1, cosine, true, true, false, true},
-    {"tan(", 1, 1, tangent, true, true, false, true},
-    {"arctan(", 1, 1, arctangent, true, true, false, true},
-    {"sqrt(", 1, 1, square_root, true, true, false, true},
-    {"", -1, 1, nullptr, false, false, false, false},
-};
-
-TEST(operation_table_test, has_the_fifteen_entries_of_the_part_in_order) {
+TEST(operation_table_test, each_entry_computes_its_operation_in_a_line) {
   static_assert(operation_count == 15);
-  ASSERT_EQ(std::size(expected_table), operation_count);
   EXPECT_EQ(operation_table, operations.data());
-  for (std::size_t i = 0; i < operation_count; ++i) {
-    const entry_row& want = expected_table[i];
-    const operation& got = operation_table[i];
-    SCOPED_TRACE(testing::Message() << "entry " << i << " \"" << want.name << '"');
-    EXPECT_EQ(got.name, want.name);
-    EXPECT_EQ(got.priority, want.priority);
-    EXPECT_EQ(got.arity, want.arity);
-    EXPECT_EQ(got.callback, want.callback);
-    EXPECT_EQ(got.valid, want.valid);
-    EXPECT_EQ(got.opener, want.opener);
-    EXPECT_EQ(got.closer, want.closer);
-    EXPECT_EQ(got.is_function, want.is_function);
+  const line_row rows[] = {
+      // One operator each, with operands that tell left from right.
+      {"2^3", 8},
+      {"16^0.5", 4},
+      {"7*2", 14},
+      {"8/2", 4},
+      {"7+2", 9},
+      {"7-2", 5},
+      // Priorities: "^" above "*" and "/", these above "+" and "-", equals from the left.
+      {"2*3^2", 18},
+      {"2^3*2", 16},
+      {"2+3*4", 14},
+      {"2-8/4", 0},
+      {"8/2*4", 16},
+      {"2-3+4", 3},
+      {"2^3^2", 64},
+      // A sign is 0 and the operator: "-2^2" is 0-2^2.
+      {"-2^2", -4},
+      {"+3", 3},
+      // Groups: "(" and ")" around an expression, and every function with its own "(".
+      {"(2+3)*4", 20},
+      {"2*(3+4)", 14},
+      {"((1))", 1},
+      {"ln(1)", 0},
+      {"exp(1)", 2.718281828459045},
+      {"sen(1)", 0.8414709848078965},
+      {"cos(1)", 0.5403023058681398},
+      {"tan(1)", 1.5574077246549023},
+      {"arctan(1)*4", 3.141592653589793},
+      {"sqrt(2)", 1.4142135623730951},
+      {"sqrt(4+5)*2", 6},
+      {"exp(ln(2)+ln(3))", 6},
+      // The edge numbers: infinities from a division by zero and from overflow, pow's 0^0,
+      // the square's own path (a negative base, and an overflow), a negative exponent.
+      {"1/0", inf},
+      {"-1/0", -inf},
+      {"ln(0)", -inf},
+      {"exp(710)", inf},
+      {"0^0", 1},
+      {"(-3)^2", 9},
+      {"1e200^2", inf},
+      {"4^(-1)", 0.25},
+      {"1e308*10", inf},
+  };
+  for (const line_row& r : rows) {
+    SCOPED_TRACE(r.text);
+    expression e(r.text);
+    ASSERT_EQ(e.code(), expression::ok);
+    EXPECT_DOUBLE_EQ(e.evaluate(), r.value);
+  }
+}
+
+TEST(operation_table_test, operations_outside_their_domain_give_a_nan_in_a_line) {
+  for (const char* text : {"0/0", "sqrt(-1)", "ln(-1)", "(-8)^(1/3)", "1/0-1/0", "0*(1/0)"}) {
+    SCOPED_TRACE(text);
+    expression e(text);
+    ASSERT_EQ(e.code(), expression::ok);
+    EXPECT_TRUE(std::isnan(e.evaluate()));
   }
 }
 

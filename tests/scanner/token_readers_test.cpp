@@ -231,10 +231,12 @@ TEST(read_float_test, takes_no_sign) {
 TEST(read_float_test, a_successful_text_has_the_normal_form) {
   // Digits, optionally '.' and digits, optionally 'E', one sign and digits; never white space,
   // 'e' or ','.
+  // The texts that the reader returns, held against the form itself, not against the rows.
   for (const float_row& r : float_rows) {
-    if (r.status != 0) continue;
-    SCOPED_TRACE(r.returned);
-    const std::string_view t = r.returned;
+    parser p(r.text);
+    const std::string t(p.read_float());
+    if (p.status() != 0) continue;
+    SCOPED_TRACE(t);
     EXPECT_EQ(t.find_first_not_of("0123456789.E+-"), std::string_view::npos);
     const std::size_t e = t.find('E');
     if (e != std::string_view::npos) {
