@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <histedit.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -43,7 +44,9 @@ class editrc_reading {
 
   // What `errors` got from reading `lines` as the file; the history's size after.
   std::string read(std::string_view lines) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "calcola-editrc";
+    // A name of this process's own: the tests run side by side.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("calcola-editrc-" + std::to_string(getpid()));
     std::ofstream(path) << lines;
     rewind_errors();
     read_editrc(editor.get(), past.get(), path.string(), errors.get(), &count_rebind);
