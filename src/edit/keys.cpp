@@ -173,14 +173,13 @@ const code_binding* own_code(wchar_t code) {
   return nullptr;
 }
 
-// U+0080 to U+00FF: bytes of their own in an 8-bit character set (Windows-1252's euro sign,
-// Latin-1's letters), where libedit's keymaps hold the commands of Meta keys from the days of
-// 8-bit terminals ("ø" would open its command line). Typed, they are text like the rest; but
-// calcola's own codes stay its own.
-void bind_eight_bit_characters(editline_handle* editor, bool vi) {
+// U+0080 to U+009F: bytes of their own in an 8-bit character set (Windows-1252's euro sign,
+// for one), where libedit's keymaps hold the commands of Meta keys from the days of 8-bit
+// terminals. Typed, they are text like the rest; but calcola's own codes stay its own.
+void bind_c1_controls(editline_handle* editor, bool vi) {
   constexpr wchar_t first_c1 = 0x80;
-  constexpr wchar_t last_latin1 = 0xff;
-  for (wchar_t key = first_c1; key <= last_latin1; ++key) {
+  constexpr wchar_t last_c1 = 0x9f;
+  for (wchar_t key = first_c1; key <= last_c1; ++key) {
     const code_binding* own = own_code(key);
     run_bind(editor, keymap::current, octal_key(key), own != nullptr ? own->current : "ed-insert");
     if (vi && own != nullptr) run_bind(editor, keymap::vi_command, octal_key(key), own->vi_command);
@@ -243,7 +242,7 @@ void bind_keys(editline_handle* editor) {
   const key_mode mode = vi ? key_mode::vi_insert : key_mode::emacs;
   bind_sequences(editor, mode, vi);
   bind_plain_keys(editor, mode);
-  bind_eight_bit_characters(editor, vi);
+  bind_c1_controls(editor, vi);
 }
 
 bool in_vi_mode(editline_handle* editor) {
