@@ -75,17 +75,11 @@ class editrc_reading {
  private:
   void rewind_errors() { errors.reset(std::tmpfile()); }
 
-  struct history_closer {
-    void operator()(History* h) const noexcept { history_end(h); }
-  };
-  struct editor_closer {
-    void operator()(EditLine* e) const noexcept { el_end(e); }
-  };
   file_owner in;
   file_owner out;
   file_owner errors;
   std::unique_ptr<History, history_closer> past;
-  std::unique_ptr<EditLine, editor_closer> editor;
+  std::unique_ptr<EditLine, editline_closer> editor;
 };
 
 TEST(editrc_test, each_line_is_taken_or_named_in_one_message) {
