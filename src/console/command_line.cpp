@@ -82,8 +82,6 @@ constexpr std::size_t short_form_size = 2;  // "-d"
 constexpr std::string_view standard_input_name = "-";
 constexpr std::string_view tab_name = "tab";
 constexpr char long_value_mark = '=';
-// A separator that would cut a row or a quoted cell where no cell ends.
-constexpr std::string_view never_separators = "\"\n\r";
 
 enum class option_kind { table, digits, column, separator, header, append, help, show_version };
 
@@ -173,7 +171,7 @@ std::optional<int> digit_count(std::string_view text) {
 // The value of --separator: one byte, or the word for a tab, which a shell makes hard to type.
 std::optional<char> separator_char(std::string_view text) {
   if (text == tab_name) return '\t';
-  if (text.size() != 1 || never_separators.find(text.front()) != std::string_view::npos) {
+  if (text.size() != 1 || !usable_separator(text.front())) {
     return std::nullopt;
   }
   return text.front();

@@ -187,12 +187,6 @@ void table::write(const table_record& record, const double* result) {
   out.write(record.line_end.data(), static_cast<std::streamsize>(record.line_end.size()));
 }
 
-// A separator that would cut quotes or lines.
-bool unusable(const table_options& options) {
-  return options.separator &&
-         (*options.separator == quote || *options.separator == '\n' || *options.separator == '\r');
-}
-
 // Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
 // after a refusal.
 bool take_encoding(record_reader& records, complaints& complain, bool& marked) {
@@ -211,11 +205,15 @@ bool take_encoding(record_reader& records, complaints& complain, bool& marked) {
 
 }  // namespace
 
+bool usable_separator(char separator) {
+  return separator != quote && separator != '\n' && separator != '\r';
+}
+
 int run_table(expression& e, const given_values& given, const table_options& options,
               // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
               std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
   complaints complain(err, source);
-  if (unusable(options)) {
+  if (options.separator && !usable_separator(*options.separator)) {
     return complain.say(status_bad_usage, text::bad_separator,
                         std::string_view(&*options.separator, 1));
   }

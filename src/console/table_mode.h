@@ -43,6 +43,9 @@ struct table_options {
   std::optional<std::string_view> append;
 };
 
+// False for a separator that would cut quoted cells or lines: '"', CR and LF.
+[[nodiscard]] bool usable_separator(char separator);
+
 // Reads the table from `in` and writes on `out`, for each row, its result, or an empty line for
 // a row that gives none, with the reason on `err`, prefixed by `source` (a file's name; empty
 // for standard input); a line with nothing on it is no row and gives an empty line. With
