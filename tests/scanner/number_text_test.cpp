@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,31 @@ TEST(strtod_leading_number_test, agrees_with_atof_and_with_the_library_conversio
   }
   // Only the view is read.
   EXPECT_TRUE(same_number(strtod_leading_number(std::string_view("1.25E+3").substr(0, 4)), 1.25));
+}
+
+// Decimals of every length up to past the point where a double stops holding their digits, with
+// what may follow a number in a cell or a line: the number and its length are the C conversion's.
+TEST(leading_number_test, reads_decimals_as_atof_does_bit_for_bit) {
+  std::mt19937_64 draw(20261217);
+  const std::string_view signs[] = {"", "-", "+"};
+  const std::string_view after[] = {"", "e", "E5", ".", ",5", "x", " ", "*2"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(signs[draw() % 3]);
+    const std::size_t whole = draw() % 18;
+    for (std::size_t i = 0; i < whole; ++i) text += static_cast<char>('0' + draw() % 10);
+    if (draw() % 4 != 0) {
+      text += '.';
+      const std::size_t fraction = draw() % 24;
+      for (std::size_t i = 0; i < fraction; ++i) text += static_cast<char>('0' + draw() % 10);
+    }
+    text += after[draw() % std::size(after)];
+    SCOPED_TRACE(text);
+    std::size_t want_length = 0;
+    std::size_t length = 0;
+    const double want = strtod_leading_number(text, want_length);
+    ASSERT_TRUE(same_number(leading_number(text, length), want));
+    ASSERT_EQ(length, want_length);
+  }
 }
 
 // Where strtod reads more than a decimal number, both conversions read only the number.
