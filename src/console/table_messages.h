@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "console/output_block.h"
 #include "console/script_messages.h"
 
 namespace calcola::text {
@@ -28,12 +29,14 @@ inline constexpr std::string_view empty_cell = "cella vuota: ";
 namespace calcola {
 
 // The start of every message about one table: "calcola: ", the file's name when there is one,
-// and the row's line when it is about a row.
+// and the row's line when it is about a row. The rows' results before it go out first.
 class complaints {
  public:
-  complaints(std::ostream& errors, std::string_view file) : err(errors), source(file) {}
+  complaints(std::ostream& errors, std::string_view file, output_block& results)
+      : err(errors), source(file), before(results) {}
 
   std::ostream& start(std::size_t line = 0) {
+    before.flush();
     err << text::error_prefix;
     if (!source.empty()) {
       text::write_visible(err, source);
@@ -58,6 +61,7 @@ class complaints {
  private:
   std::ostream& err;
   std::string_view source;
+  output_block& before;
 };
 
 }  // namespace calcola

@@ -8,6 +8,7 @@
 
 #include "console/exit_status.h"
 #include "console/number_format.h"
+#include "console/output_block.h"
 #include "console/script_messages.h"
 #include "console/table_header.h"
 #include "console/table_messages.h"
@@ -53,7 +54,7 @@ std::string_view trimmed(std::string_view cell) {
 class table {
  public:
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
-  table(expression& line, const table_options& chosen, std::ostream& answers, complaints& said)
+  table(expression& line, const table_options& chosen, output_block& answers, complaints& said)
       : e(line), options(chosen), out(answers), complain(said), header(line, chosen, said) {}
 
   int take_header(std::string_view text, const given_values& given) {
@@ -74,7 +75,7 @@ class table {
 
   expression& e;
   const table_options& options;
-  std::ostream& out;
+  output_block& out;
   complaints& complain;
   table_header header;
   // One for R's tables, whose rows start with a name the header has no column for.
@@ -87,21 +88,22 @@ class table {
 void table::append_to_header(const table_record& record) {
   const std::string_view name = *options.append;
   const cell_separator separator = header.separator();
-  out << record.text << (separator.blank_runs ? ' ' : separator.character);
+  out.put(record.text);
+  out.put(separator.blank_runs ? ' ' : separator.character);
   // Quoted where it would otherwise read as more than one cell.
   const std::string_view special = separator.blank_runs ? " \t\"\r\n" : "\"\r\n";
   if (name.find_first_of(special) == std::string_view::npos &&
       (separator.blank_runs || name.find(separator.character) == std::string_view::npos)) {
-    out << name;
+    out.put(name);
   } else {
-    out << quote;
+    out.put(quote);
     for (const char byte : name) {
-      if (byte == quote) out << quote;
-      out << byte;
+      if (byte == quote) out.put(quote);
+      out.put(byte);
     }
-    out << quote;
+    out.put(quote);
   }
-  out << record.line_end;
+  out.put(record.line_end);
 }
 
 // Splits the record and checks its cells' count; false, after the reason, when it is wrong.
@@ -130,7 +132,7 @@ bool table::read_cells(const table_record& record) {
 bool table::compute(const table_record& record) {
   // A line with nothing on it is no row, as csv readers skip it.
   if (record.text.empty()) {
-    out << (options.append ? record.line_end : "\n");
+    out.put(options.append ? record.line_end : "\n");
     return true;
   }
   if (!read_cells(record)) {
@@ -168,23 +170,25 @@ bool table::compute(const table_record& record) {
 
 // The row's line: its result alone, or after the record as it came.
 void table::write(const table_record& record, const double* result) {
-  std::array<char, longest_number + 1> number{};
-  char* end = number.data();
-  if (result != nullptr) end = format_number(number.data(), *result, options.digits);
   if (!options.append) {
-    *end = '\n';
-    out.write(number.data(), end + 1 - number.data());
+    char* end = out.room(longest_number + 1);
+    if (result != nullptr) end = format_number(end, *result, options.digits);
+    *end++ = '\n';
+    out.advance(end);
     return;
   }
+  std::array<char, longest_number> number{};
+  char* end = number.data();
+  if (result != nullptr) end = format_number(number.data(), *result, options.digits);
   // The spreadsheets that write ';' between cells write decimal commas, and read them back.
   const cell_separator separator = header.separator();
   if (!separator.blank_runs && separator.character == ';') {
     std::replace(number.data(), end, '.', ',');
   }
-  out.write(record.text.data(), static_cast<std::streamsize>(record.text.size()));
+  out.put(record.text);
   out.put(separator.blank_runs ? ' ' : separator.character);
-  out.write(number.data(), end - number.data());
-  out.write(record.line_end.data(), static_cast<std::streamsize>(record.line_end.size()));
+  out.put(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
+  out.put(record.line_end);
 }
 
 // Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
@@ -212,15 +216,16 @@ bool usable_separator(char separator) {
 int run_table(expression& e, const given_values& given, const table_options& options,
               // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
               std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
-  complaints complain(err, source);
+  output_block results(out);
+  complaints complain(err, source, results);
   if (options.separator && !usable_separator(*options.separator)) {
     return complain.say(status_bad_usage, text::bad_separator,
                         std::string_view(&*options.separator, 1));
   }
-  record_reader records(in.rdbuf());
+  record_reader records(in.rdbuf(), results);
   bool marked = false;
   if (!take_encoding(records, complain, marked)) return status_failed;
-  table rows(e, options, out, complain);
+  table rows(e, options, results, complain);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
   records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
@@ -233,7 +238,7 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   const int header = rows.take_header(header_in_input ? record.text : *options.header, given);
   if (header != status_answered) return header;
   // The input as it came, its mark included, for the programs that wrote it to read back.
-  if (options.append && marked) out << byte_order_mark;
+  if (options.append && marked) results.put(byte_order_mark);
   if (header_in_input && options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
   int status = status_answered;

@@ -32,7 +32,8 @@ std::size_t line_breaks(std::string_view text) {
 
 }  // namespace
 
-record_reader::record_reader(std::streambuf* input) : source(input), block(block_size) {}
+record_reader::record_reader(std::streambuf* input, output_block& pending)
+    : source(input), results(pending), block(block_size) {}
 
 std::string_view record_reader::peek(std::size_t count) {
   while (end - begin < count && refill()) {
@@ -140,10 +141,12 @@ bool record_reader::next(table_record& record) {
 }
 
 // Appends what the stream has ready after the unfinished record, waiting for it if need be;
-// false at the end of input. Waiting is the stream buffer's affair: the program's own, for
-// standard input, writes the results and complaints pending before it waits.
+// false at the end of input. The results gathered so far go to their stream first; waiting is
+// the stream buffer's affair: the program's own, for standard input, writes the results and
+// complaints pending before it waits.
 bool record_reader::refill() {
   if (source == nullptr) return false;
+  results.flush();
   // At the end, the offsets stay as they are for the caller.
   if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                std::streambuf::traits_type::eof())) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/output_block.h"
+
 namespace calcola {
 
 // What stands between cells: one character, or runs of blanks (spaces and tabs).
@@ -40,7 +42,9 @@ struct table_record {
 // CPU time: the reason it stays is the records, not the speed.
 class record_reader {
  public:
-  explicit record_reader(std::streambuf* input);
+  // The results in `pending` go out before any wait for more input: a user who types rows, or a
+  // program that writes a row and then reads its result, sees each result at once.
+  record_reader(std::streambuf* input, output_block& pending);
 
   // The first `count` bytes of the input, or all of it when shorter, without taking them.
   std::string_view peek(std::size_t count);
@@ -65,6 +69,7 @@ class record_reader {
   void take(table_record& record, std::size_t past, bool at_line_break);
 
   std::streambuf* source;  // null once the input has ended
+  output_block& results;
   std::string_view boundaries;
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block

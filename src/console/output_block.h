@@ -1,0 +1,57 @@
+// A table's output, gathered in a block and handed to its stream a block at a time.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "platform/standard_streams.h"
+
+namespace calcola {
+
+// One call to the stream for many rows, instead of a stream write with its checks for each row:
+// that took the table of C0*exp(n*t) 100 instructions more a row, 7% of all it takes (cachegrind,
+// 10^5 rows of 6-digit cells), which its rows per second against the one-formula program
+// (bench/compare.py) pay.
+// What it holds must reach the stream before anything else is written beside it (a complaint)
+// and before the input is waited for: see `flush`.
+class output_block {
+ public:
+  explicit output_block(std::ostream& stream) : out(stream), bytes(block_size) {}
+  output_block(const output_block&) = delete;
+  output_block& operator=(const output_block&) = delete;
+  ~output_block() { flush(); }
+
+  // Where `count` bytes, at most a block, may be written; `advance` then takes them.
+  char* room(std::size_t count) {
+    if (bytes.size() - used < count) flush();
+    return bytes.data() + used;
+  }
+  void advance(const char* past) { used = static_cast<std::size_t>(past - bytes.data()); }
+
+  void put(std::string_view text) {
+    if (bytes.size() - used < text.size()) flush();
+    if (text.size() > bytes.size()) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      return;
+    }
+    text.copy(bytes.data() + used, text.size());
+    used += text.size();
+  }
+  void put(char byte) { put(std::string_view(&byte, 1)); }
+
+  // Hands what it holds to the stream.
+  void flush() {
+    if (used == 0) return;
+    out.write(bytes.data(), static_cast<std::streamsize>(used));
+    used = 0;
+  }
+
+ private:
+  std::ostream& out;
+  std::vector<char> bytes;
+  std::size_t used = 0;
+};
+
+}  // namespace calcola
