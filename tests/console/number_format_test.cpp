@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace calcola {
 namespace {
@@ -46,6 +51,63 @@ TEST(number_format_test, uses_six_significant_digits_and_drops_trailing_zeros) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
     EXPECT_EQ(written(r.number), r.text);
+  }
+}
+
+std::string library_text(double number, int digits) {
+  std::array<char, longest_number> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), number,
+                                    std::chars_format::general, digits);
+  return {text.data(), result.ptr};
+}
+
+std::string formatted(double number, int digits) {
+  std::array<char, longest_number> text{};
+  return {text.data(), format_number(text.data(), number, digits)};
+}
+
+// Numbers where a digit is most easily got wrong: halves of the last digit asked for, which are
+// rounded as their double lies, numbers just around powers of ten, where a digit carries into
+// the next and %g may change form, and numbers of every size.
+std::vector<double> hard_numbers(std::mt19937_64& draw) {
+  std::vector<double> numbers;
+  const auto nearest = [](const std::string& text) {
+    double number = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    // d.ddd...5e±X, with up to 17 digits before the 5.
+    std::string text = std::to_string(1 + draw() % 9) + ".";
+    const std::size_t more = draw() % 17;
+    for (std::size_t i = 0; i < more; ++i) text += static_cast<char>('0' + draw() % 10);
+    text += "5e" + std::to_string(static_cast<int>(draw() % 80) - 40);
+    numbers.push_back(nearest(text));
+    // 10^X and its neighbours, and 9.99...95e±X.
+    const double power = std::pow(10.0, static_cast<int>(draw() % 600) - 300);
+    numbers.push_back(power);
+    numbers.push_back(std::nextafter(power, 0.0));
+    numbers.push_back(std::nextafter(power, 1e308));
+    numbers.push_back(nearest(std::string("9.9999999999999995").substr(0, 3 + draw() % 16) + "5e" +
+                              std::to_string(static_cast<int>(draw() % 40) - 20)));
+    // Any double, and any size from 1e-300 to 1e300.
+    numbers.push_back(std::bit_cast<double>(draw()));
+    numbers.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-300, 300)(draw)));
+    numbers.push_back(static_cast<double>(draw() % 100000000));
+  }
+  return numbers;
+}
+
+TEST(number_format_test, every_count_of_digits_gives_the_library_conversions_bytes) {
+  std::mt19937_64 draw(20261217);
+  for (const double number : hard_numbers(draw)) {
+    for (int digits = fewest_digits; digits <= most_digits; ++digits) {
+      for (const double signed_number : {number, -number}) {
+        if (std::isnan(signed_number) || std::isinf(signed_number)) continue;
+        const std::string want = library_text(signed_number, digits);
+        ASSERT_EQ(formatted(signed_number, digits), want) << "digits " << digits;
+      }
+    }
   }
 }
 
