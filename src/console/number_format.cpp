@@ -48,7 +48,7 @@ constexpr std::array<double, 309> powers_of_ten = {
 // 10^15, holds its integer part exactly and is off by far less than a unit.
 constexpr double smallest_quick = 1e-290;
 constexpr double largest_quick = 1e290;
-constexpr int most_quick_digits = 15;
+constexpr int most_quick_digits = 14;
 // Where %g turns to the exponent form below.
 constexpr int smallest_fixed_exponent = -4;
 
