@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "scanner/number_text.h"
+
 namespace calcola {
 namespace {
 
@@ -71,11 +73,7 @@ std::string formatted(double number, int digits) {
 // the next and %g may change form, and numbers of every size.
 std::vector<double> hard_numbers(std::mt19937_64& draw) {
   std::vector<double> numbers;
-  const auto nearest = [](const std::string& text) {
-    double number = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
-  };
+  const auto nearest = [](const std::string& text) { return strtod_leading_number(text); };
   for (int round = 0; round < 20000; ++round) {
     // d.ddd...5e±X, with up to 17 digits before the 5.
     std::string text = std::to_string(1 + draw() % 9) + ".";
