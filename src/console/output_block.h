@@ -11,7 +11,7 @@
 namespace calcola {
 
 // One call to the stream for many rows, instead of a stream write with its checks for each row:
-// that took the table of C0*exp(n*t) 100 instructions more a row, 7% of all it takes (cachegrind,
+// that took the table of C0*exp(n*t) 110 instructions more a row, 7% of all it takes (cachegrind,
 // 10^5 rows of 6-digit cells), which its rows per second against the one-formula program
 // (bench/compare.py) pay.
 // What it holds must reach the stream before anything else is written beside it (a complaint)

@@ -17,9 +17,7 @@ constexpr std::string_view cr_line_break = "\r\n";
 // Tried in this order on a header; none of them: runs of blanks.
 constexpr std::string_view separators = "\t;,";
 
-// Searched for rather than counted byte by byte: most quoted records hold none, and a count took
-// a table with a quoted name in every row 4% more instructions (cachegrind, 10^5 rows of
-// "Rossi, Mario" before the three cells of C0*exp(n*t)).
+// The line breaks before a quote that the input never closes.
 std::size_t line_breaks(std::string_view text) {
   std::size_t count = 0;
   const char* const end = text.data() + text.size();
@@ -64,19 +62,29 @@ void record_reader::take(table_record& record, std::size_t past, bool at_line_br
   if (in_quote) {
     record.unclosed_quote_line = line + line_breaks({block.data() + begin, opened_at - begin});
   }
-  line += 1 + (quoted ? line_breaks(text) : 0);
+  line += 1 + breaks_in_quotes;
   begin = at_line_break ? past + 1 : past;
   searched = begin;
   in_quote = false;
   quoted = false;
+  breaks_in_quotes = 0;
+}
+
+std::size_t record_reader::next_of(char byte, std::size_t from, std::size_t& known) const {
+  if (known != unknown && known >= from) return known;
+  const auto* const found =
+      static_cast<const char*>(std::memchr(block.data() + from, byte, end - from));
+  known = found == nullptr ? end : static_cast<std::size_t>(found - block.data());
+  return known;
 }
 
 bool record_reader::pass_quoted() {
   for (;;) {
-    const char* const base = block.data();
-    const auto* const closing =
-        static_cast<const char*>(std::memchr(base + searched, quote, end - searched));
-    const std::size_t at = closing == nullptr ? end : static_cast<std::size_t>(closing - base);
+    const std::size_t at = next_of(quote, searched, quote_at);
+    for (std::size_t line_end = next_of('\n', searched, break_at); line_end < at;
+         line_end = next_of('\n', line_end + 1, break_at)) {
+      ++breaks_in_quotes;
+    }
     // The byte after a quote tells "" from the closing quote.
     if (at + 1 >= end) {
       searched = at;
@@ -86,7 +94,7 @@ bool record_reader::pass_quoted() {
       searched = end;
       return true;
     }
-    const bool doubled = base[at + 1] == quote;
+    const bool doubled = block[at + 1] == quote;
     searched = at + (doubled ? 2 : 1);
     if (!doubled) {
       in_quote = false;
@@ -95,13 +103,10 @@ bool record_reader::pass_quoted() {
   }
 }
 
-std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) const {
+std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) {
   for (;;) {
-    const auto* const found =
-        static_cast<const char*>(std::memchr(block.data() + from, quote, past - from));
-    if (found == nullptr) return past;
-    const auto at = static_cast<std::size_t>(found - block.data());
-    if (opens_cell(at)) return at;
+    const std::size_t at = next_of(quote, from, quote_at);
+    if (at >= past || opens_cell(at)) return std::min(at, past);
     from = at + 1;
   }
 }
@@ -109,17 +114,8 @@ std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) con
 bool record_reader::next(table_record& record) {
   for (;;) {
     if (in_quote && !pass_quoted()) break;
-    const char* const base = block.data();
-    const auto* const found =
-        static_cast<const char*>(std::memchr(base + searched, '\n', end - searched));
-    const std::size_t past = found == nullptr ? end : static_cast<std::size_t>(found - base);
-    // Most records hold no quote: one more search over the line tells, here rather than in a
-    // call, which took the table of C0*exp(n*t) 0.9% more instructions (cachegrind, 10^5 rows).
-    const auto* const first_quote =
-        static_cast<const char*>(std::memchr(base + searched, quote, past - searched));
-    const std::size_t opening =
-        first_quote == nullptr ? past
-                               : opening_quote(static_cast<std::size_t>(first_quote - base), past);
+    const std::size_t past = next_of('\n', searched, break_at);
+    const std::size_t opening = opening_quote(searched, past);
     if (opening < past) {
       in_quote = true;
       quoted = true;
@@ -127,7 +123,7 @@ bool record_reader::next(table_record& record) {
       searched = opening + 1;
       continue;
     }
-    if (found != nullptr) {
+    if (past < end) {
       take(record, past, true);
       return true;
     }
@@ -154,6 +150,8 @@ bool record_reader::refill() {
     return false;
   }
   std::memmove(block.data(), block.data() + begin, end - begin);
+  break_at = unknown;
+  quote_at = unknown;
   end -= begin;
   searched -= begin;
   opened_at -= std::min(opened_at, begin);
@@ -214,26 +212,46 @@ std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted
 
 }  // namespace
 
+namespace {
+
+// Takes the quoted cell that starts at `at` into `cells` and returns where it ends, or npos when
+// its quote is never closed (it then runs to the end). Most quoted cells hold no quote and end at
+// their closing quote: they are the text between the quotes, and only the others are copied into
+// `unquoted`, without their quotes. Copying every one took a table with a quoted name in every
+// row 4% more instructions (cachegrind, 10^5 rows of "Rossi, Mario" before C0, n and t).
+std::size_t take_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
+                             std::string& unquoted, std::vector<std::string_view>& cells) {
+  const std::size_t closing = text.find(quote, at + 1);
+  if (closing != std::string_view::npos && cell_end(text, closing + 1, separator) == closing + 1) {
+    cells.push_back(text.substr(at + 1, closing - at - 1));
+    return closing + 1;
+  }
+  // No cell is longer than the record: the cells already taken never move.
+  unquoted.reserve(text.size());
+  const std::size_t first = unquoted.size();
+  const std::size_t closed = unquote(text, at, unquoted);
+  std::size_t past = closed;
+  if (closed != std::string_view::npos) {
+    past = cell_end(text, closed, separator);
+    unquoted.append(text.substr(closed, past - closed));
+  }
+  cells.emplace_back(unquoted.data() + first, unquoted.size() - first);
+  return past;
+}
+
+}  // namespace
+
 bool split_quoted(std::string_view text, cell_separator separator, std::string& unquoted,
                   std::vector<std::string_view>& cells) {
   cells.clear();
   unquoted.clear();
-  // No cell is longer than the record: the cells already taken never move.
-  unquoted.reserve(text.size());
   std::size_t at = separator.blank_runs ? std::min(text.find_first_not_of(blanks), text.size()) : 0;
   for (;;) {
     if (separator.blank_runs && at == text.size()) break;
     std::size_t past = 0;
     if (at < text.size() && text[at] == quote) {
-      const std::size_t first = unquoted.size();
-      const std::size_t closed = unquote(text, at, unquoted);
-      if (closed == std::string_view::npos) {
-        cells.emplace_back(unquoted.data() + first, unquoted.size() - first);
-        return false;
-      }
-      past = cell_end(text, closed, separator);
-      unquoted.append(text.substr(closed, past - closed));
-      cells.emplace_back(unquoted.data() + first, unquoted.size() - first);
+      past = take_quoted_cell(text, at, separator, unquoted, cells);
+      if (past == std::string_view::npos) return false;
     } else {
       past = cell_end(text, at, separator);
       cells.push_back(text.substr(at, past - at));

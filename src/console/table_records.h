@@ -62,7 +62,10 @@ class record_reader {
   // Moves past the rest of a quoted cell's text; false when the input ends inside it.
   bool pass_quoted();
   // The first quote from `from` on that opens a quoted cell, or `past` when none does before it.
-  [[nodiscard]] std::size_t opening_quote(std::size_t from, std::size_t past) const;
+  [[nodiscard]] std::size_t opening_quote(std::size_t from, std::size_t past);
+  // Where the first `byte` from `from` on stands in the block, or `end`; `known` is where the
+  // last search for it ended, or `unknown`.
+  [[nodiscard]] std::size_t next_of(char byte, std::size_t from, std::size_t& known) const;
   // Whether the quote at `at` opens a quoted cell.
   [[nodiscard]] bool opens_cell(std::size_t at) const;
   // The record from `begin` to `past` (a line break, or the end), and where the next one starts.
@@ -76,9 +79,17 @@ class record_reader {
   std::size_t end = 0;
   std::size_t searched = 0;  // where the search for the record's end goes on
   bool in_quote = false;
-  bool quoted = false;        // the record read so far holds a quoted cell
-  std::size_t opened_at = 0;  // the quote that in_quote is inside of
-  std::size_t line = 1;       // the line the next record starts on
+  bool quoted = false;               // the record read so far holds a quoted cell
+  std::size_t opened_at = 0;         // the quote that in_quote is inside of
+  std::size_t line = 1;              // the line the next record starts on
+  std::size_t breaks_in_quotes = 0;  // the line breaks that quoted cells of the record hold
+  // Where the next line break and the next quote stand, as far as a search has found them, until
+  // the block moves: a block without quotes is searched for one once, not once a record, and
+  // the line break that ends a record with a quoted cell is searched for once. Searching again
+  // took a table with a quoted name in every row 3% more instructions (cachegrind, 10^5 rows).
+  static constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+  std::size_t break_at = unknown;
+  std::size_t quote_at = unknown;
 };
 
 // The cells of a record with no quoted cell, in `cells`, whose storage each row reuses. Between
