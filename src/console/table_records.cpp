@@ -44,11 +44,14 @@ void record_reader::skip(std::size_t count) {
   searched = std::max(searched, begin);
 }
 
-bool record_reader::opens_cell(std::size_t at) const {
+// The reader's steps, taken for every record, are in line: as calls they took the table of
+// C0*exp(n*t) 3% more instructions, and a table with a quoted name in every row 5% more
+// (cachegrind, 10^5 rows).
+inline bool record_reader::opens_cell(std::size_t at) const {
   return at == begin || boundaries.find(block[at - 1]) != std::string_view::npos;
 }
 
-void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
+inline void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
   std::string_view text(block.data() + begin, past - begin);
   // A quote left open takes the input's last line break, which is still its line's end.
   if (!at_line_break && text.ends_with('\n')) text.remove_suffix(1);
@@ -70,7 +73,7 @@ void record_reader::take(table_record& record, std::size_t past, bool at_line_br
   breaks_in_quotes = 0;
 }
 
-std::size_t record_reader::next_of(char byte, std::size_t from, std::size_t& known) const {
+inline std::size_t record_reader::next_of(char byte, std::size_t from, std::size_t& known) const {
   if (known != unknown && known >= from) return known;
   const auto* const found =
       static_cast<const char*>(std::memchr(block.data() + from, byte, end - from));
@@ -78,7 +81,7 @@ std::size_t record_reader::next_of(char byte, std::size_t from, std::size_t& kno
   return known;
 }
 
-bool record_reader::pass_quoted() {
+inline bool record_reader::pass_quoted() {
   for (;;) {
     const std::size_t at = next_of(quote, searched, quote_at);
     for (std::size_t line_end = next_of('\n', searched, break_at); line_end < at;
@@ -103,7 +106,7 @@ bool record_reader::pass_quoted() {
   }
 }
 
-std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) {
+inline std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) {
   for (;;) {
     const std::size_t at = next_of(quote, from, quote_at);
     if (at >= past || opens_cell(at)) return std::min(at, past);
@@ -194,6 +197,13 @@ std::size_t cell_end(std::string_view text, std::size_t at, cell_separator separ
   return std::min(past, text.size());
 }
 
+// Whether a cell ends just before `at`: the text ends there, or a separator stands there.
+bool ends_cell(std::string_view text, std::size_t at, cell_separator separator) {
+  if (at == text.size()) return true;
+  return separator.blank_runs ? blanks.find(text[at]) != std::string_view::npos
+                              : text[at] == separator.character;
+}
+
 // Appends the quoted cell that starts at `at` to `unquoted`, without its quotes; returns where
 // the closing quote ends, or npos when there is none.
 std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted) {
@@ -222,7 +232,7 @@ namespace {
 std::size_t take_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
                              std::string& unquoted, std::vector<std::string_view>& cells) {
   const std::size_t closing = text.find(quote, at + 1);
-  if (closing != std::string_view::npos && cell_end(text, closing + 1, separator) == closing + 1) {
+  if (closing != std::string_view::npos && ends_cell(text, closing + 1, separator)) {
     cells.push_back(text.substr(at + 1, closing - at - 1));
     return closing + 1;
   }
