@@ -10,12 +10,13 @@ machine slows both alike. Prints: batch throughput on 100,000 piped lines, start
 result, one long line at several lengths, peak memory per input byte on long lines, peak
 memory of one line evaluated again and again, and the table mode: rows per second of one
 formula over a tab-separated table against a program written for that formula alone
-(bench/one_formula), mawk, gawk and python3's csv module, the same with a quoted text column in
-every row, calcola with --append and under GNU parallel beside a plain run, and its peak memory
-as the table grows.
+(bench/one_formula), mawk, gawk and python3's csv module; calcola against that program and mawk
+on a table of six-digit numbers; the first table with a quoted text column in every row; calcola
+with --append and under GNU parallel beside a plain run; and its peak memory as the table grows.
 """
 import argparse
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -142,6 +143,22 @@ def write_table(path, rows, quoted=False):
         out.write("".join(chunk))
 
 
+def write_six_digit_table(path, rows):
+    """The same header over `rows` rows of numbers with six significant digits each, as a program
+    that prints with %g writes them, the same every time."""
+    draw = random.Random(20261217)
+    with open(path, "w") as out:
+        out.write("C0\tn\tt\n")
+        chunk = []
+        for _ in range(rows):
+            chunk.append(f"{draw.uniform(0.5, 10):.6g}\t{draw.uniform(0, 1):.6g}\t"
+                         f"{draw.uniform(0, 2):.6g}\n")
+            if len(chunk) == 10_000:
+                out.write("".join(chunk))
+                chunk.clear()
+        out.write("".join(chunk))
+
+
 def table_commands(calcola, one_formula, quoted=False):
     """Each program computing the same formula for every row of the table on standard input."""
     found = {"calcola": [calcola, "--table", TABLE_EXPRESSION]}
@@ -169,13 +186,14 @@ def run_with_cpu(command, input_path):
     return wall, usage.ru_utime + usage.ru_stime
 
 
-def alternate_with_cpu(programs, rounds, input_path):
-    """Median wall and CPU times per program, the programs taking turns within each round."""
+def alternate_with_cpu(programs, rounds, input_path, paths=None):
+    """Median wall and CPU times per program, the programs taking turns within each round, each
+    over `input_path` or over its own in `paths`."""
     wall = {name: [] for name in programs}
     cpu = {name: [] for name in programs}
     for _ in range(rounds):
         for name, command in programs.items():
-            seconds, used = run_with_cpu(command, input_path)
+            seconds, used = run_with_cpu(command, (paths or {}).get(name, input_path))
             wall[name].append(seconds)
             cpu[name].append(used)
     return ({name: statistics.median(values) for name, values in wall.items()},
@@ -191,9 +209,9 @@ def same_results(programs, path, reference="calcola"):
     return [name for name in programs if outputs[name] == outputs[reference]]
 
 
-def print_rates(programs, rounds, path, reference="calcola"):
+def print_rates(programs, rounds, path, reference="calcola", paths=None):
     """Rows per second of each program, and the ratio of the reference's time to each one's."""
-    wall, cpu = alternate_with_cpu(programs, rounds, path)
+    wall, cpu = alternate_with_cpu(programs, rounds, path, paths)
     print("# rows/s by wall time, and by the program's own CPU time (user + system), which")
     print(f"# others' work on a shared machine disturbs less; each with the time's ratio to "
           f"{reference}'s")
@@ -218,15 +236,25 @@ def table_section(calcola, one_formula, rounds, quick, folder):
     if "limit" in programs:
         print(f"# calcola's CPU time is {plain_cpu['calcola'] / plain_cpu['limit']:.2f}x the "
               f"limit's, mawk's {plain_cpu.get('mawk', 0) / plain_cpu['limit']:.2f}x")
+        six_path = os.path.join(folder, "six_digits")
+        write_six_digit_table(six_path, TABLE_ROWS)
+        against = {name: programs[name] for name in ("calcola", "limit", "mawk") if name in programs}
+        print("\n# The same over a table of numbers with six significant digits each")
+        print("# Same results as calcola: " + ", ".join(same_results(against, six_path)))
+        _, six_cpu = print_rates(against, rounds, six_path)
+        print(f"# calcola's CPU time is {six_cpu['calcola'] / six_cpu['limit']:.2f}x the limit's")
 
     quoted_path = os.path.join(folder, "quoted")
     write_table(quoted_path, TABLE_ROWS, quoted=True)
     quoted = table_commands(calcola, None, quoted=True)
     print(f"\n# The same table with {QUOTED_NAME} in a first column, quoted in every row")
     print("# Same results as calcola: " + ", ".join(same_results(quoted, quoted_path)))
-    _, quoted_cpu = print_rates(quoted, rounds, quoted_path)
-    print(f"# calcola's CPU time on it is {quoted_cpu['calcola'] / plain_cpu['calcola']:.2f}x "
-          f"its own on the plain table")
+    # calcola over the plain table again, in the same rounds: times taken minutes apart on a
+    # shared machine differ by more than the quotes cost.
+    quoted["unquoted"] = programs["calcola"]
+    _, quoted_cpu = print_rates(quoted, rounds, quoted_path, paths={"unquoted": path})
+    print(f"# calcola's CPU time on it is {quoted_cpu['calcola'] / quoted_cpu['unquoted']:.2f}x "
+          f"its own on the plain table (unquoted)")
 
     ways = {"plain": [calcola, "--table", TABLE_EXPRESSION],
             "append": [calcola, "--table", "--append", "r", TABLE_EXPRESSION]}
