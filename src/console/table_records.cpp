@@ -106,6 +106,7 @@ inline bool record_reader::pass_quoted() {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): where the search starts, then stops
 inline std::size_t record_reader::opening_quote(std::size_t from, std::size_t past) {
   for (;;) {
     const std::size_t at = next_of(quote, from, quote_at);
