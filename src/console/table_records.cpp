@@ -221,10 +221,6 @@ std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Takes the quoted cell that starts at `at` into `cells` and returns where it ends, or npos when
 // its quote is never closed (it then runs to the end). Most quoted cells hold no quote and end at
 // their closing quote: they are the text between the quotes, and only the others are copied into

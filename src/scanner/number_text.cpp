@@ -2,7 +2,6 @@
 #include "scanner/number_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -14,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "scanner/powers_of_ten.h"
 
 namespace calcola {
 
@@ -63,10 +64,6 @@ double leading_number(std::string_view text) {
 
 namespace {
 
-// The powers of ten that a double holds exactly.
-constexpr std::array<double, 20> exact_powers_of_ten = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                                        1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 // Below this, every integer is a double.
 constexpr std::uint64_t exact_integers = std::uint64_t{1} << 53;
 
@@ -104,10 +101,11 @@ std::optional<double> short_decimal(std::string_view text, std::size_t& length) 
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }
-  constexpr std::size_t most_digits = exact_powers_of_ten.size() - 1;
+  // More digits may not make an integer below 2^64.
+  constexpr std::size_t most_digits = 19;
   if (count == 0 || count > most_digits || digits > exact_integers) return std::nullopt;
   if (at != end && (*at == 'e' || *at == 'E')) return std::nullopt;
-  const double magnitude = static_cast<double>(digits) / exact_powers_of_ten.at(fraction);
+  const double magnitude = static_cast<double>(digits) / powers_of_ten.at(fraction);
   length = static_cast<std::size_t>(at - text.data());
   return negative ? -magnitude : magnitude;
 }
