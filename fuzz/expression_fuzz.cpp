@@ -10,7 +10,7 @@
 
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 namespace {
 

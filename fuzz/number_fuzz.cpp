@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/number_format.h"
-#include "scanner/number_text.h"
+#include "numbers/number_format.h"
+#include "numbers/number_text.h"
 
 namespace {
 

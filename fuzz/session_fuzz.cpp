@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/main_loop.h"
-#include "console/messages.h"
+#include "text/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

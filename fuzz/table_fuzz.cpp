@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/exit_status.h"
-#include "console/table_mode.h"
+#include "text/exit_status.h"
+#include "table/table_mode.h"
 #include "console/variable_dialogue.h"
 
 namespace {

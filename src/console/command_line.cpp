@@ -12,13 +12,13 @@
 #include <system_error>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/script_messages.h"
-#include "console/table_mode.h"
+#include "numbers/number_format.h"
+#include "text/script_messages.h"
+#include "table/table_mode.h"
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
 #include "model/text.h"
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 #ifndef CALCOLA_VERSION
 #error "CALCOLA_VERSION: the build passes the project's version"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <span>
 
-#include "console/exit_status.h"
+#include "text/exit_status.h"
 
 namespace calcola {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/messages.h"
-#include "console/number_format.h"
+#include "text/messages.h"
+#include "numbers/number_format.h"
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
 

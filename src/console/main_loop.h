@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "console/line_input.h"
+#include "console/stream_input.h"
 
 namespace calcola {
 

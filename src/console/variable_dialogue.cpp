@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "console/messages.h"
-#include "scanner/number_text.h"
+#include "text/messages.h"
+#include "numbers/number_text.h"
 
 namespace calcola {
 

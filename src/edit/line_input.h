@@ -1,4 +1,4 @@
-// Where the console's answers come from: a plain stream (console/line_input.h), or the line
+// Where the console's answers come from: a plain stream (console/stream_input.h), or the line
 // editor at a terminal. The interface lives with the editor, which the console sees and which
 // must not see the console.
 #pragma once

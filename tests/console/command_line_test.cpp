@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "console/main_loop.h"
-#include "console/messages.h"
-#include "scanner/number_text.h"
+#include "text/messages.h"
+#include "numbers/number_text.h"
 #include "support/child_process.h"
 
 namespace calcola {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/stream_input.h"
 #include "evaluate/expression.h"
 #include "model/variable.h"
 

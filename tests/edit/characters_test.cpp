@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_format.h"
+#include "numbers/number_format.h"
 #include "console/variable_dialogue.h"
 #include "edit/reader.h"
 #include "evaluate/expression.h"
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 #include "scanner/token_readers.h"
 
 namespace calcola {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 namespace calcola {
 namespace {

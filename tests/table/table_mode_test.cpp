@@ -1,6 +1,6 @@
 // The table mode on tables in the shapes that R, Python and spreadsheets write, called as the
 // command line calls it: once per file, with the options already read.
-#include "console/table_mode.h"
+#include "table/table_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/exit_status.h"
+#include "text/exit_status.h"
 #include "console/variable_dialogue.h"
 
 namespace calcola {

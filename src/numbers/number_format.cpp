@@ -1,5 +1,5 @@
 // Numbers printed as the dialogue and the command line show them, without the stream's locale.
-#include "console/number_format.h"
+#include "numbers/number_format.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "scanner/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 
 namespace calcola {
 

@@ -1,5 +1,5 @@
 // The table from error code to message, the one place where a code becomes text.
-#include "console/messages.h"
+#include "text/messages.h"
 
 #include <array>
 

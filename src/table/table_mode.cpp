@@ -1,4 +1,4 @@
-#include "console/table_mode.h"
+#include "table/table_mode.h"
 
 #include <algorithm>
 #include <array>
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <optional>
 
-#include "console/exit_status.h"
-#include "console/number_format.h"
-#include "console/output_block.h"
-#include "console/script_messages.h"
-#include "console/table_header.h"
-#include "console/table_messages.h"
-#include "console/table_records.h"
-#include "scanner/number_text.h"
+#include "text/exit_status.h"
+#include "numbers/number_format.h"
+#include "table/output_block.h"
+#include "text/script_messages.h"
+#include "table/table_header.h"
+#include "table/table_messages.h"
+#include "table/table_records.h"
+#include "numbers/number_text.h"
 
 namespace calcola {
 

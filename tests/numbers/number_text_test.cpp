@@ -1,6 +1,6 @@
 // The conversion that stands in where the C++ library cannot turn text into a double: it must
 // give atof's number, bit for bit, and keep reading '.' as the point whatever the locale says.
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output_block.h"
+#include "table/output_block.h"
 
 namespace calcola {
 

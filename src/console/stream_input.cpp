@@ -1,5 +1,5 @@
 // The plain stream's answers: a whole line, or a (y/n) answer's first non-blank character.
-#include "console/line_input.h"
+#include "console/stream_input.h"
 
 #include <limits>
 

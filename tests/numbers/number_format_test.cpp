@@ -1,4 +1,4 @@
-#include "console/number_format.h"
+#include "numbers/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 namespace calcola {
 namespace {

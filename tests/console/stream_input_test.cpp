@@ -1,4 +1,4 @@
-#include "console/line_input.h"
+#include "console/stream_input.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 // read_line is false only once nothing at all is left: an empty line and a last line without
 // its line break are lines.
-TEST(line_input_test, a_line_is_read_until_nothing_is_left) {
+TEST(stream_input_test, a_line_is_read_until_nothing_is_left) {
   struct read_case {
     const char* typed;
     bool read;
@@ -29,7 +29,7 @@ TEST(line_input_test, a_line_is_read_until_nothing_is_left) {
   }
 }
 
-TEST(line_input_test, the_end_of_input_stays) {
+TEST(stream_input_test, the_end_of_input_stays) {
   std::istringstream in("2");
   std::ostringstream out;
   stream_input input(in, out);

@@ -1,18 +1,14 @@
-// One expression over a table read from a stream, as spreadsheets, R and csv writers save
-// tables: a header of names, then one result line for every row, with the expression translated
-// once and evaluated for each row.
+// What the command line hands the table mode: the values given beside the table, the columns
+// chosen for variables, and how the table is read and its results written.
 #pragma once
 
-#include <istream>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/number_format.h"
-#include "evaluate/expression.h"
 #include "model/variable.h"
+#include "numbers/number_format.h"
 
 namespace calcola {
 
@@ -45,14 +41,5 @@ struct table_options {
 
 // False for a separator that would cut quoted cells or lines: '"', CR and LF.
 [[nodiscard]] bool usable_separator(char separator);
-
-// Reads the table from `in` and writes on `out`, for each row, its result, or an empty line for
-// a row that gives none, with the reason on `err`, prefixed by `source` (a file's name; empty
-// for standard input); a line with nothing on it is no row and gives an empty line. With
-// `append`, each line goes out as it came with the result as one more cell. Every variable needs
-// a column or a NAME=VALUE argument, not both. Returns the exit status: a failure before the
-// first row, or whether every row gave its result.
-int run_table(expression& e, const given_values& given, const table_options& options,
-              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace calcola

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "console/messages.h"
+#include "text/messages.h"
 
 namespace calcola::text {
 

@@ -1,5 +1,5 @@
 // Decimal text to double with the C++ library's conversion, or a locale-free fallback.
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "scanner/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 
 namespace calcola {
 

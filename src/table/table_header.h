@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/table_messages.h"
-#include "console/table_mode.h"
-#include "console/table_records.h"
+#include "table/table_messages.h"
+#include "table/table_options.h"
+#include "table/table_records.h"
 #include "evaluate/expression.h"
 #include "model/variable.h"
 

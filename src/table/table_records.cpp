@@ -1,4 +1,4 @@
-#include "console/table_records.h"
+#include "table/table_records.h"
 
 #include <algorithm>
 #include <array>

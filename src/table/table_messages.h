@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "console/output_block.h"
-#include "console/script_messages.h"
+#include "table/output_block.h"
+#include "text/script_messages.h"
 
 namespace calcola::text {
 

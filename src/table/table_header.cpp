@@ -1,11 +1,11 @@
-#include "console/table_header.h"
+#include "table/table_header.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "console/exit_status.h"
+#include "text/exit_status.h"
 #include "model/text.h"
-#include "scanner/number_text.h"
+#include "numbers/number_text.h"
 
 namespace calcola {
 
