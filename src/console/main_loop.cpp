@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "text/messages.h"
-#include "numbers/number_format.h"
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
+#include "numbers/number_format.h"
+#include "text/messages.h"
 
 namespace calcola {
 
@@ -18,7 +18,7 @@ bool report_error(int code, std::ostream& out) {
   out << text::error_header;
   const std::string_view message = text::message_for(code);
   if (message.empty()) {
-    out << text::unknown_error;
+    out << text::unknown_code << text::program_ends;
     return false;
   }
   out << message << text::can_continue;

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "text/messages.h"
 #include "numbers/number_text.h"
+#include "text/messages.h"
 
 namespace calcola {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "text/exit_status.h"
 #include "model/text.h"
 #include "numbers/number_text.h"
+#include "text/exit_status.h"
 
 namespace calcola {
 
@@ -20,17 +20,11 @@ bool same_ignoring_case(std::string_view one, std::string_view other) {
                     [](char a, char b) { return to_lower(a) == to_lower(b); });
 }
 
-std::size_t index_of(const given_values& given, const variable* named) {
-  const auto found = std::find(given.variables.begin(), given.variables.end(), named);
-  if (named == nullptr || found == given.variables.end()) return no_column;
-  return static_cast<std::size_t>(found - given.variables.begin());
-}
-
 }  // namespace
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
 int table_header::refuse_column(std::string_view message, std::string_view subject) {
-  std::ostream& err = complain.start() << message;
+  std::ostream& err = report.start() << message;
   text::write_visible(err, subject);
   err << text::columns_are;
   for (std::size_t column = 0; column < column_names.size(); ++column) {
@@ -59,22 +53,20 @@ std::size_t table_header::find_column(std::string_view wanted) const {
   return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
 }
 
-int table_header::refuse_value(std::string_view argument) {
-  std::ostream& err = complain.start() << text::value_for_column;
-  text::write_visible(err, argument);
-  err << text::see_help << '\n';
-  return status_bad_usage;
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
+int table_header::refuse(const column_choice_fault& fault) {
+  std::ostream& err = report.start() << fault.message;
+  text::write_visible(err, fault.subject);
+  err << fault.hint << '\n';
+  return fault.status;
 }
 
 // Every -c, the last for a name counting, as the last NAME=VALUE does.
 int table_header::choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
                                  std::vector<bool>& chosen) {
   for (const column_choice& choice : options.columns) {
-    const std::size_t index = index_of(given, e.find_variable(choice.name));
-    if (index == no_column) {
-      return complain.say(status_failed, text::not_in_expression, choice.name);
-    }
-    if (!given.arguments[index].empty()) return refuse_value(given.arguments[index]);
+    if (const auto fault = check_column_choice(expr, given, choice)) return refuse(*fault);
+    const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
     if (column == shared_column) return refuse_column(text::ambiguous_column, choice.column);
     if (column == no_column) return refuse_column(text::unknown_column, choice.column);
@@ -88,11 +80,16 @@ int table_header::choose_columns(const given_values& given, std::vector<std::siz
 int table_header::name_columns(const given_values& given, std::vector<std::size_t>& column_of,
                                const std::vector<bool>& chosen) {
   for (std::size_t column = 0; column < column_names.size(); ++column) {
-    const std::size_t index = index_of(given, e.find_variable(column_names[column]));
-    if (index == no_column || chosen[index]) continue;
-    if (!given.arguments[index].empty()) return refuse_value(given.arguments[index]);
+    const std::optional<std::size_t> found =
+        given.index_of(expr.find_variable(column_names[column]));
+    if (!found || chosen[*found]) continue;
+    const std::size_t index = *found;
+    if (!given.arguments[index].empty()) {
+      return refuse(
+          {status_bad_usage, text::value_for_column, given.arguments[index], text::see_help});
+    }
     if (column_of[index] != no_column) {
-      return complain.say(status_failed, text::repeated_column, column_names[column]);
+      return report.say(status_failed, text::repeated_column, column_names[column]);
     }
     column_of[index] = column;
   }
@@ -100,19 +97,19 @@ int table_header::name_columns(const given_values& given, std::vector<std::size_
 }
 
 int table_header::take(std::string_view header, const given_values& given) {
-  cells_part =
+  separator_in_use =
       options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
   std::vector<std::string_view> names;
   std::string unquoted;
   // A header given with a quote left open: the input's own was told with its line already.
-  if (!split_quoted(header, cells_part, unquoted, names)) {
-    return complain.say(status_failed, text::unclosed_quote);
+  if (!split_quoted(header, separator_in_use, unquoted, names)) {
+    return report.say(status_failed, text::unclosed_quote);
   }
   for (const std::string_view name : names) {
     column_names.emplace_back(without_white_space_around(name));
   }
   if (column_names.size() == 1 && column_names.front().empty()) {
-    return complain.say(status_failed, text::no_header);
+    return report.say(status_failed, text::no_header);
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
   std::vector<bool> chosen(given.variables.size(), false);
@@ -126,10 +123,12 @@ int table_header::take(std::string_view header, const given_values& given) {
     if (column_of[index] == no_column && given.arguments[index].empty()) {
       return refuse_column(text::without_value, given.names[index]);
     }
-    if (column_of[index] != no_column) used.push_back({column_of[index], given.variables[index]});
+    if (column_of[index] != no_column)
+      column_uses.push_back({column_of[index], given.variables[index]});
   }
   // The cells in the order the row holds them.
-  std::sort(used.begin(), used.end(), [](auto& a, auto& b) { return a.column < b.column; });
+  std::sort(column_uses.begin(), column_uses.end(),
+            [](auto& a, auto& b) { return a.column < b.column; });
   return status_answered;
 }
 

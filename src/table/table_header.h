@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "evaluate/expression.h"
+#include "model/variable.h"
 #include "table/table_messages.h"
 #include "table/table_options.h"
 #include "table/table_records.h"
-#include "evaluate/expression.h"
-#include "model/variable.h"
 
 namespace calcola {
 
@@ -24,22 +24,22 @@ struct column_use {
 class table_header {
  public:
   table_header(expression& line, const table_options& chosen, complaints& said)
-      : e(line), options(chosen), complain(said) {}
+      : expr(line), options(chosen), report(said) {}
 
   // Takes the separator and the columns from the header and matches its names to the
   // variables; any status but status_answered means no row can be computed.
   int take(std::string_view header, const given_values& given);
 
-  [[nodiscard]] cell_separator separator() const { return cells_part; }
+  [[nodiscard]] cell_separator separator() const { return separator_in_use; }
   // The bytes a quoted cell may follow in a row.
   [[nodiscard]] std::string_view boundaries() const {
-    return cells_part.blank_runs ? std::string_view(" \t")
-                                 : std::string_view(&cells_part.character, 1);
+    return separator_in_use.blank_runs ? std::string_view(" \t")
+                                       : std::string_view(&separator_in_use.character, 1);
   }
   // As the header writes them, without quotes and blanks around.
   [[nodiscard]] const std::vector<std::string>& names() const { return column_names; }
   // In the order the row holds the cells.
-  [[nodiscard]] const std::vector<column_use>& uses() const { return used; }
+  [[nodiscard]] const std::vector<column_use>& uses() const { return column_uses; }
 
  private:
   int choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
@@ -47,15 +47,15 @@ class table_header {
   int name_columns(const given_values& given, std::vector<std::size_t>& column_of,
                    const std::vector<bool>& chosen);
   [[nodiscard]] std::size_t find_column(std::string_view wanted) const;
-  int refuse_value(std::string_view argument);
+  int refuse(const column_choice_fault& fault);
   int refuse_column(std::string_view message, std::string_view subject);
 
-  expression& e;
+  expression& expr;
   const table_options& options;
-  complaints& complain;
-  cell_separator cells_part;
+  complaints& report;
+  cell_separator separator_in_use;
   std::vector<std::string> column_names;
-  std::vector<column_use> used;
+  std::vector<column_use> column_uses;
 };
 
 }  // namespace calcola

@@ -56,7 +56,6 @@ class complaints {
     return status;
   }
 
-  std::ostream& stream() { return err; }
 
  private:
   std::ostream& err;

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <optional>
 
-#include "text/exit_status.h"
 #include "numbers/number_format.h"
+#include "numbers/number_text.h"
 #include "table/output_block.h"
-#include "text/script_messages.h"
 #include "table/table_header.h"
 #include "table/table_messages.h"
 #include "table/table_records.h"
-#include "numbers/number_text.h"
+#include "text/exit_status.h"
+#include "text/script_messages.h"
 
 namespace calcola {
 
@@ -55,7 +55,7 @@ class table {
  public:
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
   table(expression& line, const table_options& chosen, output_block& answers, complaints& said)
-      : e(line), options(chosen), out(answers), complain(said), header(line, chosen, said) {}
+      : expr(line), options(chosen), out(answers), report(said), header(line, chosen, said) {}
 
   int take_header(std::string_view text, const given_values& given) {
     return header.take(text, given);
@@ -73,10 +73,10 @@ class table {
   bool read_cells(const table_record& record);
   void write(const table_record& record, const double* result);
 
-  expression& e;
+  expression& expr;
   const table_options& options;
   output_block& out;
-  complaints& complain;
+  complaints& report;
   table_header header;
   // One for R's tables, whose rows start with a name the header has no column for.
   std::size_t row_name = 0;
@@ -109,7 +109,7 @@ void table::append_to_header(const table_record& record) {
 // Splits the record and checks its cells' count; false, after the reason, when it is wrong.
 bool table::read_cells(const table_record& record) {
   if (record.unclosed_quote_line != 0) {
-    complain.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+    report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
     return false;
   }
   if (record.quoted) {
@@ -122,7 +122,7 @@ bool table::read_cells(const table_record& record) {
   if (first_row && cells.size() == columns + 1) row_name = 1;
   first_row = false;
   if (cells.size() != columns + row_name) {
-    complain.start(record.line) << text::cell_count << cells.size() << text::instead_of
+    report.start(record.line) << text::cell_count << cells.size() << text::instead_of
                                 << columns + row_name << '\n';
     return false;
   }
@@ -142,13 +142,13 @@ bool table::compute(const table_record& record) {
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
     if (cell.empty()) {
-      complain.say(status_failed, text::empty_cell, header.names()[use.column], record.line);
+      report.say(status_failed, text::empty_cell, header.names()[use.column], record.line);
       write(record, nullptr);
       return false;
     }
     const std::optional<double> number = cell_number(cell);
     if (!number) {
-      std::ostream& err = complain.start(record.line) << text::not_a_number << ": ";
+      std::ostream& err = report.start(record.line) << text::not_a_number << ": ";
       text::write_visible(err, header.names()[use.column]);
       err << '=';
       text::write_visible(err, cells[use.column + row_name]);
@@ -158,9 +158,9 @@ bool table::compute(const table_record& record) {
     }
     use.target->set_value(*number);
   }
-  const double result = e.evaluate();
-  if (e.code() != expression::ok) {
-    complain.say(status_failed, text::script_message_for(e.code()), {}, record.line);
+  const double result = expr.evaluate();
+  if (expr.code() != expression::ok) {
+    report.say(status_failed, text::script_message_for(expr.code()), {}, record.line);
     write(record, nullptr);
     return false;
   }
@@ -193,12 +193,12 @@ void table::write(const table_record& record, const double* result) {
 
 // Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
 // after a refusal.
-bool take_encoding(record_reader& records, complaints& complain, bool& marked) {
+bool take_encoding(record_reader& records, complaints& report, bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
   for (const auto& [mark, name] :
        {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
     if (start.starts_with(mark)) {
-      complain.start() << text::unread_encoding << name << text::save_as_utf8 << '\n';
+      report.start() << text::unread_encoding << name << text::save_as_utf8 << '\n';
       return false;
     }
   }
@@ -217,23 +217,23 @@ int run_table(expression& e, const given_values& given, const table_options& opt
               // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
               std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
   output_block results(out);
-  complaints complain(err, source, results);
+  complaints report(err, source, results);
   if (options.separator && !usable_separator(*options.separator)) {
-    return complain.say(status_bad_usage, text::bad_separator,
+    return report.say(status_bad_usage, text::bad_separator,
                         std::string_view(&*options.separator, 1));
   }
   record_reader records(in.rdbuf(), results);
   bool marked = false;
-  if (!take_encoding(records, complain, marked)) return status_failed;
-  table rows(e, options, results, complain);
+  if (!take_encoding(records, report, marked)) return status_failed;
+  table rows(e, options, results, report);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
   records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
                                            : std::string_view("\t;, "));
   const bool header_in_input = !options.header;
-  if (header_in_input && !records.next(record)) return complain.say(status_failed, text::no_header);
+  if (header_in_input && !records.next(record)) return report.say(status_failed, text::no_header);
   if (header_in_input && record.unclosed_quote_line != 0) {
-    return complain.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+    return report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
   }
   const int header = rows.take_header(header_in_input ? record.text : *options.header, given);
   if (header != status_answered) return header;

@@ -2,11 +2,13 @@
 // chosen for variables, and how the table is read and its results written.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "evaluate/expression.h"
 #include "model/variable.h"
 #include "numbers/number_format.h"
 
@@ -19,6 +21,9 @@ struct given_values {
   std::vector<variable*> variables;  // the expression's own, found through its registry
   std::vector<std::string> names;    // for messages
   std::vector<std::string_view> arguments;
+
+  // Where `named` stands among the variables; nothing for one that is none of them, or null.
+  [[nodiscard]] std::optional<std::size_t> index_of(const variable* named) const;
 };
 
 // -c NAME=COLUMN as given: a variable's name and a column's header name or number.
@@ -38,6 +43,20 @@ struct table_options {
   // The name of a last column that holds the result, after each input line as it came.
   std::optional<std::string_view> append;
 };
+
+// Why a -c cannot stand, as its complaint says it: the status, the message, the input it is
+// about and what follows that.
+struct column_choice_fault {
+  int status;
+  std::string_view message;
+  std::string_view subject;
+  std::string_view hint;
+};
+
+// A -c names one of the expression's variables, and one that no NAME=VALUE gives a number.
+[[nodiscard]] std::optional<column_choice_fault> check_column_choice(const expression& e,
+                                                                     const given_values& given,
+                                                                     const column_choice& choice);
 
 // False for a separator that would cut quoted cells or lines: '"', CR and LF.
 [[nodiscard]] bool usable_separator(char separator);

@@ -1,4 +1,5 @@
-// Every text the program prints, exactly as the user sees it.
+// The dialogue's texts, exactly as the user sees them, and the messages for the error codes.
+// The command line's and the table mode's own are in script_messages.h and the table's folder.
 #pragma once
 
 #include <string_view>
@@ -15,9 +16,9 @@ inline constexpr std::string_view error_header = "Si e' verificato un errore nel
 inline constexpr std::string_view can_continue =
     "\nIl programma puo' continuare, riprendendo dalla\n"
     "immissione di una nuova espressione...\n";
-inline constexpr std::string_view unknown_error =
-    "errore sconosciuto\n"
-    "Il programma verra' terminato.";
+// For an error code the table has no message for; the dialogue then ends.
+inline constexpr std::string_view unknown_code = "errore sconosciuto";
+inline constexpr std::string_view program_ends = "\nIl programma verra' terminato.";
 inline constexpr std::string_view with_values = "con\n";
 inline constexpr std::string_view result = "il risultato e' : ";
 inline constexpr std::string_view no_variables =

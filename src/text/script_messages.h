@@ -21,7 +21,6 @@ inline constexpr std::string_view no_expression = "manca l'espressione";
 inline constexpr std::string_view not_an_assignment = "non e' nella forma NOME=VALORE: ";
 inline constexpr std::string_view not_in_expression = "variabile assente nell'espressione: ";
 inline constexpr std::string_view without_value = "variabile senza valore: ";
-inline constexpr std::string_view unknown_code = "errore sconosciuto";
 inline constexpr std::string_view not_a_column_choice = "non e' nella forma NOME=COLONNA: ";
 inline constexpr std::string_view bad_separator = "separatore non valido: ";
 inline constexpr std::string_view table_only_option = "opzione solo per le tabelle (-t): ";
