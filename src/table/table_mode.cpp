@@ -123,7 +123,7 @@ bool table::read_cells(const table_record& record) {
   first_row = false;
   if (cells.size() != columns + row_name) {
     report.start(record.line) << text::cell_count << cells.size() << text::instead_of
-                                << columns + row_name << '\n';
+                              << columns + row_name << '\n';
     return false;
   }
   return true;
@@ -220,7 +220,7 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   complaints report(err, source, results);
   if (options.separator && !usable_separator(*options.separator)) {
     return report.say(status_bad_usage, text::bad_separator,
-                        std::string_view(&*options.separator, 1));
+                      std::string_view(&*options.separator, 1));
   }
   record_reader records(in.rdbuf(), results);
   bool marked = false;
