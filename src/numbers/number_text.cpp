@@ -1,4 +1,7 @@
-// Decimal text to double with the C++ library's conversion, or a locale-free fallback.
+// Decimal text to double, for the expression's numbers, the dialogue's values and the table's
+// cells: a short decimal by one exact division, others by the C++ library's conversion, or by
+// strtod with the current locale's decimal point put in the text's terms where the library has
+// no conversion.
 #include "numbers/number_text.h"
 
 #include <algorithm>
@@ -148,8 +151,8 @@ std::optional<double> whole_number(std::string_view text) {
 std::optional<double> value_line_number(std::string_view text) {
   // First as most values come: a number with no comma, no zero byte and no "nan(...)", which
   // the conversion takes whole, so that nothing else need look at its characters. The table
-  // mode reads every cell of a table through here, and its rows per second against awk's need
-  // this order.
+  // mode comes here for every cell that is not wholly a number as it stands, and the dialogue
+  // for every value line.
   const std::string_view plain = without_white_space_around(text);
   if (plain.empty()) return 0.0;
   if (plain.back() != ')') {
