@@ -25,33 +25,33 @@ class output_block {
 
   // Where `count` bytes, at most a block, may be written; `advance` then takes them.
   char* room(std::size_t count) {
-    if (bytes.size() - used < count) flush();
-    return bytes.data() + used;
+    if (bytes.size() - filled < count) flush();
+    return bytes.data() + filled;
   }
-  void advance(const char* past) { used = static_cast<std::size_t>(past - bytes.data()); }
+  void advance(const char* past) { filled = static_cast<std::size_t>(past - bytes.data()); }
 
   void put(std::string_view text) {
-    if (bytes.size() - used < text.size()) flush();
+    if (bytes.size() - filled < text.size()) flush();
     if (text.size() > bytes.size()) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       return;
     }
-    text.copy(bytes.data() + used, text.size());
-    used += text.size();
+    text.copy(bytes.data() + filled, text.size());
+    filled += text.size();
   }
   void put(char byte) { put(std::string_view(&byte, 1)); }
 
   // Hands what it holds to the stream.
   void flush() {
-    if (used == 0) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(used));
-    used = 0;
+    if (filled == 0) return;
+    out.write(bytes.data(), static_cast<std::streamsize>(filled));
+    filled = 0;
   }
 
  private:
   std::ostream& out;
   std::vector<char> bytes;
-  std::size_t used = 0;
+  std::size_t filled = 0;
 };
 
 }  // namespace calcola
