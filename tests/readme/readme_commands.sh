@@ -79,10 +79,10 @@ for n in "${!commands[@]}"; do
     printf '%s' "${outputs[n]}" >"$work/${BASH_REMATCH[1]}"
   fi
 done
-rows=20000
-awk -v rows="$rows" 'BEGIN {
+# The table README hands GNU parallel, for C0*exp(n*t): large enough to be cut into pieces.
+[ -e "$work/dati.csv" ] || awk 'BEGIN {
   print "C0,n,t"
-  for (i = 1; i <= rows; ++i) printf "%d,%.2f,%.1f\n", i % 50 + 1, (i % 21 - 10) / 10, i % 7
+  for (i = 1; i <= 20000; ++i) printf "%d,%.2f,%.1f\n", i % 50 + 1, (i % 21 - 10) / 10, i % 7
 }' >"$work/dati.csv"
 
 failed=0
