@@ -1,5 +1,6 @@
 # Sourced by the scripts of tools/, never run: the stages of tools/check, the job count, the
-# usage text that -h and --help print, and the build step that keeps a build's output in a log.
+# usage text that -h and --help print, the one way a failed step is reported, and the build step
+# that keeps a build's output in a log.
 
 calcola_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -44,17 +45,24 @@ usage_error() {
   exit 2
 }
 
-# Configures a preset and builds it (or the targets given), its output in build/logs/PRESET.log,
-# whose last lines are shown when it fails. The caller names itself in the error, `tool`.
+# A step whose output went to a log failed: the log's last 40 lines (none where the caller has
+# shown its own part of the log already: LINES 0), then what failed and where the whole log is,
+# all on standard error; status 1.
+# Usage: fail_with_log LOG WHAT [LINES]
+fail_with_log() {
+  local log=$1 what=$2 lines=${3:-40}
+  [ "$lines" -eq 0 ] || tail -n "$lines" "$log" >&2
+  echo "tools/$(basename "$0"): $what failed; the whole output is in ${log#"$calcola_root"/}" >&2
+  exit 1
+}
+
+# Configures a preset and builds it (or the targets given), its output in build/logs/PRESET.log.
 build_preset() {
   local preset=$1 log=$calcola_root/build/logs/$1.log targets=()
   shift
   [ $# -eq 0 ] || targets=(--target "$@")
   mkdir -p "$calcola_root/build/logs"
-  if ! (cd "$calcola_root" && cmake --preset "$preset" &&
-        cmake --build --preset "$preset" -j "$jobs" "${targets[@]}") >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "tools/$(basename "$0"): building the $preset preset failed; the whole output is in ${log#"$calcola_root"/}" >&2
-    exit 1
-  fi
+  (cd "$calcola_root" && cmake --preset "$preset" &&
+    cmake --build --preset "$preset" -j "$jobs" "${targets[@]}") >"$log" 2>&1 ||
+    fail_with_log "$log" "building the $preset preset"
 }

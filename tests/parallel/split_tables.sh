@@ -11,7 +11,9 @@ program=$1
 case=$2
 folder=$3
 rows=100000
-expression='x*y+id'
+# With parentheses, as README's example: parallel hands its command to a shell again, where an
+# unquoted `(` is a syntax error.
+expression='id+x*exp(y/10)'
 header='id,nome,x,y,nota'
 
 mkdir -p "$folder"
@@ -33,9 +35,9 @@ pieces_of() {
   local command
   case $case in
     parallel_pipepart)
-      # Pieces of 256 KiB: about ten of them, run two at a time, their outputs kept in order.
-      command=$(printf '%q ' "$program" -t "$@")
-      parallel --will-cite --pipepart -a table.csv --header : --block 256k -j 2 -k "$command" ;;
+      # Pieces of 256 KiB: about ten of them, run two at a time, their outputs kept in order. The
+      # command is written as README writes it: words, which -q quotes for that second shell.
+      parallel --will-cite --pipepart -a table.csv --header : --block 256k -j 2 -k -q "$program" -t "$@" ;;
     split_with_header)
       # The rows alone, 10,000 a piece, as a streaming engine hands them to its workers: each
       # piece's output in a file of its own, numbered in order.
