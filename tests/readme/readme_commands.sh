@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: readme_commands.sh PROGRAM README FOLDER
-# Runs every command README shows after a `$ ` prompt in an indented block, as it stands there,
+# Runs every command README shows after a `$ ` prompt in an indented block (four spaces, or six
+# in a list item), as it stands there,
 # with PROGRAM first on PATH as `calcola`, and compares what it prints (standard output and
 # error, as a terminal shows them) with the lines README prints after it: up to the next `$ `
 # or the block's end (a blank line inside the block is a blank line of output). The commands run
@@ -27,25 +28,28 @@ outputs=()
 mapfile -t lines <"$readme"
 count=${#lines[@]}
 i=0
+# A block is indented by four spaces, or six inside a list item; its lines are read without it.
+prompt='^( {4}| {6})\$ '
 while [ $i -lt "$count" ]; do
-  if [[ ${lines[i]} != '    $ '* ]]; then
+  if ! [[ ${lines[i]} =~ $prompt ]]; then
     i=$((i + 1))
     continue
   fi
+  indent=${BASH_REMATCH[1]}
   numbers+=($((i + 1)))
-  command=${lines[i]#'    $ '}
+  command=${lines[i]#"$indent\$ "}
   while [[ $command == *\\ ]] && [ $((i + 1)) -lt "$count" ]; do
     i=$((i + 1))
-    command+=$'\n'${lines[i]#    }
+    command+=$'\n'${lines[i]#"$indent"}
   done
   i=$((i + 1))
   output=
   blanks=
-  while [ $i -lt "$count" ] && [[ ${lines[i]} != '    $ '* ]]; do
+  while [ $i -lt "$count" ] && ! [[ ${lines[i]} =~ $prompt ]]; do
     if [ -z "${lines[i]}" ]; then
       blanks+=$'\n'
-    elif [[ ${lines[i]} == '    '* ]]; then
-      output+=$blanks${lines[i]#    }$'\n'
+    elif [[ ${lines[i]} == "$indent"* ]]; then
+      output+=$blanks${lines[i]#"$indent"}$'\n'
       blanks=
     else
       break
