@@ -333,7 +333,23 @@ const table_case table_cases[] = {
      "",
      "calcola: variabile senza valore: y; le colonne sono: 1 x\n",
      failed},
-    {{"-t", "x*y"}, "x;y;X\n1;2;3\n", "", "calcola: colonna ripetuta: X\n", failed},
+    {{"-t", "x*y"},
+     "x;y;X\n1;2;3\n",
+     "",
+     "calcola: colonna ripetuta: x (colonne 1 x, 3 X)\n",
+     failed},
+    // A -c that writes a header name as the header does wins over one that differs in case.
+    {{"-t", "t", "-c", "t=ID"}, "id,ID,Id\n1,2,3\n", "2\n", "", succeeded},
+    {{"-t", "t", "-c", "t=iD"},
+     "id,ID,Id\n1,2,3\n",
+     "",
+     "calcola: piu' colonne con questo nome: iD (colonne 1 id, 2 ID, 3 Id)\n",
+     failed},
+    {{"-t", "t", "-c", "t=x"},
+     "x,x\n1,2\n",
+     "",
+     "calcola: piu' colonne con questo nome: x (colonne 1 x, 2 x)\n",
+     failed},
     {{"-t", "x", "y=1"}, "x\n1\n", "", "calcola: variabile assente nell'espressione: y\n", failed},
     {{"-t", "(x"}, "x\n1\n", "", "calcola: bilanciamento di parentesi\n  (x\n    ^\n", failed},
     // The same in the table mode, with the -c that binds such a column.
@@ -350,14 +366,14 @@ const table_case table_cases[] = {
     {{"-t", "x*y"},
      "x;y\n1;2\n1;abc\n3;4\n",
      "2\n\n12\n",
-     "calcola: riga 3: valore non numerico: y=abc\n",
+     "calcola: riga 3: valore non numerico: y=abc (colonna 2)\n",
      failed},
     {{"-t", "x*y"},
      "x;y\n1\n2;3\n1;2;3\n;\n\n",
      "\n6\n\n\n\n",
      "calcola: riga 2: numero di celle errato: 1 invece di 2\n"
      "calcola: riga 4: numero di celle errato: 3 invece di 2\n"
-     "calcola: riga 5: cella vuota: x\n",
+     "calcola: riga 5: cella vuota: x (colonna 1)\n",
      failed},
     {{"-t", "x*"},
      "x\n1\n2\n",
@@ -399,8 +415,8 @@ const table_case table_cases[] = {
     {{"-t", "x"},
      "x\n7\0abc\n nan(1) \n"s,
      "\n\n",
-     "calcola: riga 2: valore non numerico: x=7\\x00abc\n"
-     "calcola: riga 3: valore non numerico: x=nan(1)\n",
+     "calcola: riga 2: valore non numerico: x=7\\x00abc (colonna 1)\n"
+     "calcola: riga 3: valore non numerico: x=nan(1) (colonna 1)\n",
      failed},
 };
 
@@ -504,7 +520,7 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
       {{"-t", "x*k", "k=3", second, bad_row},
        "",
        "15\n\n21\n",
-       "calcola: " + bad_row + ": riga 2: valore non numerico: x=abc\n",
+       "calcola: " + bad_row + ": riga 2: valore non numerico: x=abc (colonna 1)\n",
        failed},
   };
   for (const file_case& row : file_cases) {
