@@ -172,8 +172,9 @@ int table_header::take(std::string_view header, const given_values& given) {
     if (column_of[index] == no_column && given.arguments[index].empty()) {
       return refuse_column(text::without_value, given.names[index]);
     }
-    if (column_of[index] != no_column)
+    if (column_of[index] != no_column) {
       column_uses.push_back({column_of[index], given.variables[index], given.names[index]});
+    }
   }
   // The cells in the order the row holds them.
   std::sort(column_uses.begin(), column_uses.end(),
