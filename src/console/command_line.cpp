@@ -40,6 +40,39 @@ int report_code(int code, std::ostream& err) {
   return text::complain(err, status_failed, text::script_message_for(code));
 }
 
+// A '_' or '.' between letters and digits, in a run of them that starts with a letter: a
+// spreadsheet's or R's column name ("body_mass_g", "Sepal.Length") written as a variable.
+// The run, or nothing.
+std::optional<std::string_view> name_like_run(std::string_view text, std::size_t at) {
+  const auto in_run = [](char c) { return is_letter_or_digit(c) || c == '_' || c == '.'; };
+  if (at == 0 || at + 1 >= text.size() || (text[at] != '_' && text[at] != '.') ||
+      !is_letter_or_digit(text[at - 1]) || !is_letter_or_digit(text[at + 1])) {
+    return std::nullopt;
+  }
+  std::size_t first = at;
+  while (first > 0 && in_run(text[first - 1])) --first;
+  std::size_t past = at;
+  while (past < text.size() && in_run(text[past])) ++past;
+  if (!is_letter(text[first])) return std::nullopt;
+  return text.substr(first, past - first);
+}
+
+// The translation's message, the expression with a mark where it stopped and, for a column's
+// name written as a variable, the name it could be and, for a table, the -c for the column.
+int report_translation(const expression& e, std::string_view text, bool table, std::ostream& err) {
+  err << text::error_prefix << text::script_message_for(e.code()) << '\n';
+  const std::size_t at = e.translation().reader().stopped_at();
+  text::write_marked(err, text, at);
+  const std::optional<std::string_view> run = name_like_run(text, at);
+  if (!run) return status_failed;
+  std::string name(*run);
+  std::erase_if(name, [](char c) { return c == '_' || c == '.'; });
+  err << text::error_prefix << text::names_are << name;
+  if (table) err << text::the_column << *run << text::is_bound_with << name << '=' << *run;
+  err << '\n';
+  return status_failed;
+}
+
 // The registry keeps names in lower case; a message names a variable as the expression writes
 // it (its first spelling there), so that "detN" is found in the command that failed. A run of
 // letters and digits is a name when it starts with a letter, and a number, its exponent's
@@ -192,7 +225,7 @@ int run_request(request& asked, std::istream& in, std::ostream& out, std::ostrea
   const std::string_view text = asked.operands.front();
   // Every operand is one of the program's arguments: a C string.
   expression e(text.data());
-  if (e.code() != expression::ok) return report_code(e.code(), err);
+  if (e.code() != expression::ok) return report_translation(e, text, asked.table, err);
   given_values given;
   int status = give_values(e, text, assignments, given, err);
   if (status != status_answered) return status;

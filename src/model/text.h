@@ -1,6 +1,7 @@
 // Character classes and case mapping of the expression language: ASCII only, whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ namespace calcola {
   std::string lowered(text);
   for (char& c : lowered) c = to_lower(c);
   return lowered;
+}
+
+// Equal but for the case of ASCII letters, as the language's names are.
+[[nodiscard]] inline bool same_ignoring_case(std::string_view one, std::string_view other) {
+  if (one.size() != other.size()) return false;
+  for (std::size_t at = 0; at < one.size(); ++at) {
+    if (to_lower(one[at]) != to_lower(other[at])) return false;
+  }
+  return true;
 }
 
 }  // namespace calcola

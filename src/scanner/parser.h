@@ -80,6 +80,8 @@ class parser {
   [[nodiscard]] const std::string& message() const { return message_; }
   // The character the next test or match looks at; 0 at the end of the text.
   [[nodiscard]] char current() const { return current_; }
+  // Where `current` stands in the text, counted in bytes from 0; the text's length at its end.
+  [[nodiscard]] std::size_t place() const { return end_of_text ? length : position - 1; }
 
  private:
   void start();

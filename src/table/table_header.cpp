@@ -2,51 +2,89 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
+#include <span>
 
 #include "model/text.h"
 #include "numbers/number_text.h"
+#include "table/nearest_names.h"
 #include "text/exit_status.h"
 
 namespace calcola {
 
 namespace {
 
+// Enough names to find the one meant, few enough to read: a table may have hundreds.
+constexpr std::size_t listed_columns = 10;
 constexpr std::size_t no_column = static_cast<std::size_t>(-1);
 constexpr std::size_t shared_column = no_column - 1;
 
-// Header names in any case, as the names of variables are: the language's own ASCII case.
-bool same_ignoring_case(std::string_view one, std::string_view other) {
-  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                    [](char a, char b) { return to_lower(a) == to_lower(b); });
-}
-
 }  // namespace
 
+// "3 Id, 7 iD": columns by number and name, and how many more the list leaves out.
+void table_header::list_columns(std::ostream& err, std::span<const std::size_t> which,
+                                std::size_t left_out) const {
+  for (std::size_t at = 0; at < which.size(); ++at) {
+    if (at != 0) err << text::column_list_separator;
+    err << which[at] + 1 << ' ';
+    text::write_visible(err, column_names[which[at]]);
+  }
+  if (left_out != 0) err << text::column_list_separator << text::and_others << left_out;
+}
+
+// The message, then every column in the header's order, or, for a header of many, the ones
+// nearest to what was asked.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
 int table_header::refuse_column(std::string_view message, std::string_view subject) {
   std::ostream& err = report.start() << message;
   text::write_visible(err, subject);
-  err << text::columns_are;
-  for (std::size_t column = 0; column < column_names.size(); ++column) {
-    if (column != 0) err << text::column_list_separator;
-    err << column + 1 << ' ';
-    text::write_visible(err, column_names[column]);
+  std::vector<std::size_t> which(column_names.size());
+  if (which.size() <= listed_columns) {
+    std::iota(which.begin(), which.end(), std::size_t{0});
+    err << text::columns_are;
+  } else {
+    which = nearest_names(column_names, without_white_space_around(subject), listed_columns);
+    err << text::nearest_columns_are;
   }
+  list_columns(err, which, column_names.size() - which.size());
   err << '\n';
   return status_failed;
 }
 
-// A header name, compared as written but for case and blanks around it; or else a column's
-// number from 1. no_column for neither, shared_column for a name that two columns share.
-std::size_t table_header::find_column(std::string_view wanted) const {
+// The columns that a name, or a variable, matches, by their numbers.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
+int table_header::refuse_matches(std::string_view message, std::string_view subject,
+                                 const std::vector<std::size_t>& matches) {
+  std::ostream& err = report.start() << message;
+  text::write_visible(err, subject);
+  err << text::matching_columns;
+  const std::size_t shown = std::min(matches.size(), listed_columns);
+  list_columns(err, std::span(matches).first(shown), matches.size() - shown);
+  err << ")\n";
+  return status_failed;
+}
+
+// The header names that are `wanted` byte for byte, or else those that are it but for case:
+// a -c that writes a name as the header does gets that column, whatever other columns differ
+// from it only in case. Blanks around `wanted` do not count.
+std::vector<std::size_t> table_header::matching(std::string_view wanted) const {
   wanted = without_white_space_around(wanted);
-  std::size_t found = no_column;
+  std::vector<std::size_t> exact;
+  std::vector<std::size_t> any_case;
   for (std::size_t column = 0; column < column_names.size(); ++column) {
-    if (!same_ignoring_case(column_names[column], wanted)) continue;
-    if (found != no_column) return shared_column;
-    found = column;
+    if (column_names[column] == wanted) exact.push_back(column);
+    if (same_ignoring_case(column_names[column], wanted)) any_case.push_back(column);
   }
-  if (found != no_column) return found;
+  return exact.empty() ? any_case : exact;
+}
+
+// The one column a header name matches; or else a column's number from 1. no_column for
+// neither; shared_column for a name that several columns match.
+std::size_t table_header::find_column(std::string_view wanted) const {
+  const std::vector<std::size_t> found = matching(wanted);
+  if (found.size() > 1) return shared_column;
+  if (found.size() == 1) return found.front();
+  wanted = without_white_space_around(wanted);
   std::size_t number = 0;
   const auto [past, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
   if (error != std::errc{} || past != wanted.data() + wanted.size()) return no_column;
@@ -68,12 +106,25 @@ int table_header::choose_columns(const given_values& given, std::vector<std::siz
     if (const auto fault = check_column_choice(expr, given, choice)) return refuse(*fault);
     const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
-    if (column == shared_column) return refuse_column(text::ambiguous_column, choice.column);
+    if (column == shared_column) {
+      return refuse_matches(text::ambiguous_column, choice.column, matching(choice.column));
+    }
     if (column == no_column) return refuse_column(text::unknown_column, choice.column);
     column_of[index] = column;
     chosen[index] = true;
   }
   return status_answered;
+}
+
+// A variable that more than one header name gives a column, with all of them.
+int table_header::refuse_repeated(const given_values& given, std::size_t index) {
+  std::vector<std::size_t> columns;
+  for (std::size_t column = 0; column < column_names.size(); ++column) {
+    if (given.index_of(expr.find_variable(column_names[column])) == index) {
+      columns.push_back(column);
+    }
+  }
+  return refuse_matches(text::repeated_column, given.names[index], columns);
 }
 
 // The header's own names, for the variables no -c placed.
@@ -88,9 +139,7 @@ int table_header::name_columns(const given_values& given, std::vector<std::size_
       return refuse(
           {status_bad_usage, text::value_for_column, given.arguments[index], text::see_help});
     }
-    if (column_of[index] != no_column) {
-      return report.say(status_failed, text::repeated_column, column_names[column]);
-    }
+    if (column_of[index] != no_column) return refuse_repeated(given, index);
     column_of[index] = column;
   }
   return status_answered;
@@ -123,8 +172,9 @@ int table_header::take(std::string_view header, const given_values& given) {
     if (column_of[index] == no_column && given.arguments[index].empty()) {
       return refuse_column(text::without_value, given.names[index]);
     }
-    if (column_of[index] != no_column)
-      column_uses.push_back({column_of[index], given.variables[index]});
+    if (column_of[index] != no_column) {
+      column_uses.push_back({column_of[index], given.variables[index], given.names[index]});
+    }
   }
   // The cells in the order the row holds them.
   std::sort(column_uses.begin(), column_uses.end(),

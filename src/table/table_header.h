@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@ namespace calcola {
 struct column_use {
   std::size_t column;
   variable* target;
+  std::string_view name;  // the variable's, as the expression writes it, for messages
 };
 
 class table_header {
@@ -46,9 +49,15 @@ class table_header {
                      std::vector<bool>& chosen);
   int name_columns(const given_values& given, std::vector<std::size_t>& column_of,
                    const std::vector<bool>& chosen);
+  [[nodiscard]] std::vector<std::size_t> matching(std::string_view wanted) const;
   [[nodiscard]] std::size_t find_column(std::string_view wanted) const;
   int refuse(const column_choice_fault& fault);
   int refuse_column(std::string_view message, std::string_view subject);
+  int refuse_matches(std::string_view message, std::string_view subject,
+                     const std::vector<std::size_t>& matches);
+  int refuse_repeated(const given_values& given, std::size_t index);
+  void list_columns(std::ostream& err, std::span<const std::size_t> which,
+                    std::size_t left_out) const;
 
   expression& expr;
   const table_options& options;

@@ -22,7 +22,22 @@ inline constexpr std::string_view ambiguous_column = "piu' colonne con questo no
 // After a message about a column, the table's own: "; le colonne sono: 1 anno, 2 mpg".
 inline constexpr std::string_view columns_are = "; le colonne sono: ";
 inline constexpr std::string_view column_list_separator = ", ";
-inline constexpr std::string_view empty_cell = "cella vuota: ";
+// For a header of many columns, the ones nearest to the name asked, and how many more it has:
+// "; le colonne piu' simili sono: 5 mpg, 1 mpg_city, e altre 290".
+inline constexpr std::string_view nearest_columns_are = "; le colonne piu' simili sono: ";
+inline constexpr std::string_view and_others = "e altre ";
+// The columns a name matches: "piu' colonne con questo nome: id (colonne 2 Id, 5 iD)".
+inline constexpr std::string_view matching_columns = " (colonne ";
+inline constexpr std::string_view empty_cell = "cella vuota";
+// A cell as R, pandas and spreadsheets write a value that is missing: not a wrong number.
+inline constexpr std::string_view missing_value = "valore mancante";
+// After a cell's message, its column: " (colonna 3, dose)", the header's name when it has one
+// that is not the variable's own.
+inline constexpr std::string_view column_is = " (colonna ";
+// A row one cell short in a table whose first row gave every row a name.
+inline constexpr std::string_view row_name_first =
+    " (la prima cella e' il nome della riga, come nella riga ";
+inline constexpr std::string_view row_name_why = ", che ha una cella piu' dell'intestazione)";
 
 }  // namespace calcola::text
 
@@ -55,7 +70,6 @@ class complaints {
     err << '\n';
     return status;
   }
-
 
  private:
   std::ostream& err;

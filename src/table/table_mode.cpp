@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "model/text.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
 #include "table/output_block.h"
@@ -50,6 +51,12 @@ std::string_view trimmed(std::string_view cell) {
   return without_white_space_around(cell);
 }
 
+// How R, pandas and spreadsheets write a value that is missing.
+bool is_missing_marker(std::string_view cell) {
+  constexpr std::array<std::string_view, 6> markers = {"NA", "N/A", "#N/A", "NULL", "null", "None"};
+  return std::find(markers.begin(), markers.end(), cell) != markers.end();
+}
+
 // A table's rows, computed with what its header gives the expression.
 class table {
  public:
@@ -71,6 +78,7 @@ class table {
 
  private:
   bool read_cells(const table_record& record);
+  void refuse_cell(const column_use& use, std::string_view cell, std::size_t line);
   void write(const table_record& record, const double* result);
 
   expression& expr;
@@ -80,6 +88,7 @@ class table {
   table_header header;
   // One for R's tables, whose rows start with a name the header has no column for.
   std::size_t row_name = 0;
+  std::size_t row_name_line = 0;  // the first row, which made every row's first cell its name
   bool first_row = true;
   std::vector<std::string_view> cells;  // the row's, into the record or into `unquoted`
   std::string unquoted;
@@ -119,14 +128,43 @@ bool table::read_cells(const table_record& record) {
   }
   const std::size_t columns = header.names().size();
   // R writes a name before each row, and no column name for it.
-  if (first_row && cells.size() == columns + 1) row_name = 1;
+  if (first_row && cells.size() == columns + 1) {
+    row_name = 1;
+    row_name_line = record.line;
+  }
   first_row = false;
   if (cells.size() != columns + row_name) {
-    report.start(record.line) << text::cell_count << cells.size() << text::instead_of
-                              << columns + row_name << '\n';
+    std::ostream& err = report.start(record.line) << text::cell_count << cells.size()
+                                                  << text::instead_of << columns + row_name;
+    // A row as long as the header, once the first row's length made every first cell a name.
+    if (row_name != 0 && cells.size() == columns) {
+      err << text::row_name_first << row_name_line << text::row_name_why;
+    }
+    err << '\n';
     return false;
   }
   return true;
+}
+
+// Why the cell gives no number, the variable as the expression writes it with the cell as it
+// came, and the column: by number, and by its header's name where the variable's is not that.
+void table::refuse_cell(const column_use& use, std::string_view cell, std::size_t line) {
+  const std::string_view bare = trimmed(cell);
+  std::ostream& err = report.start(line);
+  if (bare.empty()) {
+    err << text::empty_cell << ": " << use.name;
+  } else {
+    err << (is_missing_marker(bare) ? text::missing_value : text::not_a_number) << ": " << use.name
+        << '=';
+    text::write_visible(err, cell);
+  }
+  err << text::column_is << use.column + 1;
+  const std::string_view name = header.names()[use.column];
+  if (!name.empty() && !same_ignoring_case(name, use.name)) {
+    err << text::column_list_separator;
+    text::write_visible(err, name);
+  }
+  err << ")\n";
 }
 
 bool table::compute(const table_record& record) {
@@ -141,18 +179,9 @@ bool table::compute(const table_record& record) {
   }
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
-    if (cell.empty()) {
-      report.say(status_failed, text::empty_cell, header.names()[use.column], record.line);
-      write(record, nullptr);
-      return false;
-    }
-    const std::optional<double> number = cell_number(cell);
+    const std::optional<double> number = cell.empty() ? std::nullopt : cell_number(cell);
     if (!number) {
-      std::ostream& err = report.start(record.line) << text::not_a_number << ": ";
-      text::write_visible(err, header.names()[use.column]);
-      err << '=';
-      text::write_visible(err, cells[use.column + row_name]);
-      err << '\n';
+      refuse_cell(use, cells[use.column + row_name], record.line);
       write(record, nullptr);
       return false;
     }

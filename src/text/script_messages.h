@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "text/messages.h"
@@ -30,18 +31,26 @@ inline constexpr std::string_view repeated_column = "colonna ripetuta: ";
 inline constexpr std::string_view row = "riga ";
 inline constexpr std::string_view cell_count = "numero di celle errato: ";
 inline constexpr std::string_view instead_of = " invece di ";
+// After an expression that does not translate because a name holds '_' or '.': the name it
+// could be, and in the table mode the -c that binds the column so named.
+inline constexpr std::string_view names_are = "i nomi sono di sole lettere e cifre: ";
+inline constexpr std::string_view the_column = "; la colonna ";
+inline constexpr std::string_view is_bound_with = " si lega con -c ";
 
-// Writes text that came from the input (a cell, a name, a VALUE, a file's name) with every control
-// byte (below 32, and 127) as \xNN: raw, a table could move the cursor or retitle the terminal
-// through a message.
-inline void write_visible(std::ostream& out, std::string_view quoted) {
-  constexpr std::string_view hex_digits = "0123456789abcdef";
+// A control byte (below 32, and 127): write_visible shows it as \xNN.
+[[nodiscard]] constexpr bool shown_escaped(unsigned char byte) {
   constexpr unsigned char first_printable = 0x20;
   constexpr unsigned char delete_byte = 0x7f;
+  return byte < first_printable || byte == delete_byte;
+}
+
+// Writes text that came from the input (a cell, a name, a VALUE, a file's name) with every control
+// byte as \xNN: raw, a table could move the cursor or retitle the terminal through a message.
+inline void write_visible(std::ostream& out, std::string_view quoted) {
+  constexpr std::string_view hex_digits = "0123456789abcdef";
   for (std::size_t at = 0; at < quoted.size();) {
     std::size_t plain = at;
-    while (plain < quoted.size() && static_cast<unsigned char>(quoted[plain]) >= first_printable &&
-           static_cast<unsigned char>(quoted[plain]) != delete_byte) {
+    while (plain < quoted.size() && !shown_escaped(static_cast<unsigned char>(quoted[plain]))) {
       ++plain;
     }
     out.write(quoted.data() + at, static_cast<std::streamsize>(plain - at));
@@ -52,6 +61,33 @@ inline void write_visible(std::ostream& out, std::string_view quoted) {
     out.write(escaped.data(), escaped.size());
     at = plain + 1;
   }
+}
+
+// The columns a terminal gives the start of `text` as write_visible writes it: one for each
+// UTF-8 character, four for each control byte's \xNN. Wide characters (CJK) count one too.
+[[nodiscard]] inline std::size_t visible_width(std::string_view text) {
+  constexpr unsigned char continuation_mask = 0xc0;
+  constexpr unsigned char continuation = 0x80;
+  constexpr std::size_t escaped_width = 4;
+  std::size_t width = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (shown_escaped(byte)) {
+      width += escaped_width;
+    } else if ((byte & continuation_mask) != continuation) {
+      ++width;
+    }
+  }
+  return width;
+}
+
+// Writes `text` on a line of its own, indented, and a mark under its byte at `at` (past its end
+// when `at` is its length), as compilers show where a line goes wrong.
+inline void write_marked(std::ostream& out, std::string_view text, std::size_t at) {
+  constexpr std::string_view indent = "  ";
+  out << indent;
+  write_visible(out, text);
+  out << '\n' << indent << std::string(visible_width(text.substr(0, at)), ' ') << "^\n";
 }
 
 // Writes the complaint and returns `status`, so that a caller can return what it reports. The

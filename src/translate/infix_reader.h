@@ -43,6 +43,9 @@ class infix_reader {
   [[nodiscard]] variable_registry* registry() const { return registry_; }
   // The text as read: every ',' turned into '.'.
   [[nodiscard]] std::string_view text() const { return text_; }
+  // Where the reading stopped, in bytes from the text's start: on a failed status, the first
+  // character the reader could not take (the text's length when it ended too soon).
+  [[nodiscard]] std::size_t stopped_at() const { return scanner->place(); }
 
   // 0 when `current` may follow `previous`, else operator_error.
   [[nodiscard]] static int check_operator_pair(const operation* current, const operation* previous);

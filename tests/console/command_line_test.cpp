@@ -202,11 +202,26 @@ const command_case cases[] = {
      "",
      "calcola: non e' nella forma NOME=VALORE: =5 (vedi calcola --help)\n",
      misused},
-    // The expression's own errors, in the dialogue's words.
-    {{"(2+3"}, "", "calcola: bilanciamento di parentesi\n", failed},
-    {{"2+-3"}, "", "calcola: uso illecito di operatore\n", failed},
-    {{"2x"}, "", "calcola: errore sintattico\n", failed},
-    {{"2e"}, "", "calcola: errore di parsing\n", failed},
+    // The expression's own errors, in the dialogue's words, and the expression with a mark
+    // under the first character that stops it (past its end when it ends too soon).
+    {{"(2+3"}, "", "calcola: bilanciamento di parentesi\n  (2+3\n      ^\n", failed},
+    {{"2+-3"}, "", "calcola: uso illecito di operatore\n  2+-3\n    ^\n", failed},
+    {{"2x"}, "", "calcola: errore sintattico\n  2x\n   ^\n", failed},
+    {{"2e"}, "", "calcola: errore di parsing\n  2e\n    ^\n", failed},
+    // Control bytes before the mark take the room write_visible gives them; UTF-8 after it.
+    {{"2\t\n3 \xC2\xB0"},
+     "",
+     "calcola: errore sintattico\n  2\\x09\\x0a3 \xC2\xB0\n           ^\n",
+     failed},
+    {{"x \xC3\xA8"}, "", "calcola: errore sintattico\n  x \xC3\xA8\n    ^\n", failed},
+    // A column's name written as a variable: what a name may hold, and the name it could be.
+    {{"a_b*2", "ab=1"},
+     "",
+     "calcola: errore sintattico\n  a_b*2\n   ^\ncalcola: i nomi sono di sole lettere e cifre: "
+     "ab\n",
+     failed},
+    {{"2_a"}, "", "calcola: errore sintattico\n  2_a\n   ^\n", failed},
+    {{"a_"}, "", "calcola: errore sintattico\n  a_\n   ^\n", failed},
     {{"2*"}, "", "calcola: errore generico\n", failed},
     {{""}, "", "calcola: errore generico\n", failed},
     // Values: every variable needs one, and each must be wholly a number.
@@ -318,22 +333,47 @@ const table_case table_cases[] = {
      "",
      "calcola: variabile senza valore: y; le colonne sono: 1 x\n",
      failed},
-    {{"-t", "x*y"}, "x;y;X\n1;2;3\n", "", "calcola: colonna ripetuta: X\n", failed},
+    {{"-t", "x*y"},
+     "x;y;X\n1;2;3\n",
+     "",
+     "calcola: colonna ripetuta: x (colonne 1 x, 3 X)\n",
+     failed},
+    // A -c that writes a header name as the header does wins over one that differs in case.
+    {{"-t", "t", "-c", "t=ID"}, "id,ID,Id\n1,2,3\n", "2\n", "", succeeded},
+    {{"-t", "t", "-c", "t=iD"},
+     "id,ID,Id\n1,2,3\n",
+     "",
+     "calcola: piu' colonne con questo nome: iD (colonne 1 id, 2 ID, 3 Id)\n",
+     failed},
+    {{"-t", "t", "-c", "t=x"},
+     "x,x\n1,2\n",
+     "",
+     "calcola: piu' colonne con questo nome: x (colonne 1 x, 2 x)\n",
+     failed},
     {{"-t", "x", "y=1"}, "x\n1\n", "", "calcola: variabile assente nell'espressione: y\n", failed},
-    {{"-t", "(x"}, "x\n1\n", "", "calcola: bilanciamento di parentesi\n", failed},
+    {{"-t", "(x"}, "x\n1\n", "", "calcola: bilanciamento di parentesi\n  (x\n    ^\n", failed},
+    // The same in the table mode, with the -c that binds such a column.
+    {{"-t", "Sepal.Length*2"},
+     "Sepal.Length\n1\n",
+     "",
+     "calcola: errore sintattico\n  Sepal.Length*2\n       ^\n"
+     "calcola: i nomi sono di sole lettere e cifre: SepalLength; la colonna Sepal.Length si lega "
+     "con -c SepalLength=Sepal.Length\n",
+     failed},
+    {{"-t", "ab*c", "-c", "ab=a_b"}, "a_b,c\n1,2\n", "2\n", "", succeeded},
     // A row that gives no result: an empty line, the row's line and the reason, and the rows
     // after it still computed.
     {{"-t", "x*y"},
      "x;y\n1;2\n1;abc\n3;4\n",
      "2\n\n12\n",
-     "calcola: riga 3: valore non numerico: y=abc\n",
+     "calcola: riga 3: valore non numerico: y=abc (colonna 2)\n",
      failed},
     {{"-t", "x*y"},
      "x;y\n1\n2;3\n1;2;3\n;\n\n",
      "\n6\n\n\n\n",
      "calcola: riga 2: numero di celle errato: 1 invece di 2\n"
      "calcola: riga 4: numero di celle errato: 3 invece di 2\n"
-     "calcola: riga 5: cella vuota: x\n",
+     "calcola: riga 5: cella vuota: x (colonna 1)\n",
      failed},
     {{"-t", "x*"},
      "x\n1\n2\n",
@@ -375,8 +415,8 @@ const table_case table_cases[] = {
     {{"-t", "x"},
      "x\n7\0abc\n nan(1) \n"s,
      "\n\n",
-     "calcola: riga 2: valore non numerico: x=7\\x00abc\n"
-     "calcola: riga 3: valore non numerico: x=nan(1)\n",
+     "calcola: riga 2: valore non numerico: x=7\\x00abc (colonna 1)\n"
+     "calcola: riga 3: valore non numerico: x=nan(1) (colonna 1)\n",
      failed},
 };
 
@@ -480,7 +520,7 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
       {{"-t", "x*k", "k=3", second, bad_row},
        "",
        "15\n\n21\n",
-       "calcola: " + bad_row + ": riga 2: valore non numerico: x=abc\n",
+       "calcola: " + bad_row + ": riga 2: valore non numerico: x=abc (colonna 1)\n",
        failed},
   };
   for (const file_case& row : file_cases) {

@@ -108,7 +108,7 @@ TEST(table_mode_test, reads_the_shapes_real_files_have) {
        .expression = "mpg*cyl",
        .input = "\"mpg\" \"cyl\"\n\"Mazda RX4\" 21 6\n\"Datsun 710\" 22.8 NA\n\"Valiant\" 18.1 6\n",
        .expected_out = "126\n\n108.6\n",
-       .expected_err = "calcola: riga 3: valore non numerico: cyl=NA\n",
+       .expected_err = "calcola: riga 3: valore mancante: cyl=NA (colonna 2)\n",
        .status = status_failed},
       {.what = "R's write.csv: an empty name over the row names",
        .expression = "mpg*cyl",
@@ -146,7 +146,7 @@ TEST(table_mode_test, reads_the_shapes_real_files_have) {
        .expression = "x",
        .input = "id,nota,x\n1,\"riga uno\nriga due\",5\n2,,7\n3,nota, \n",
        .expected_out = "5\n7\n\n",
-       .expected_err = "calcola: riga 5: cella vuota: x\n",
+       .expected_err = "calcola: riga 5: cella vuota: x (colonna 3)\n",
        .status = status_failed},
       {.what = "a quoted header name holding the separator, and doubled quotes",
        .expression = "v+c",
@@ -173,14 +173,14 @@ TEST(table_mode_test, rows_without_a_number_give_no_result) {
        .expression = "x+y",
        .input = "x;y;z\n1;;\n 1 ; 2 ;\n",
        .expected_out = "\n3\n",
-       .expected_err = "calcola: riga 2: cella vuota: y\n",
+       .expected_err = "calcola: riga 2: cella vuota: y (colonna 2)\n",
        .status = status_failed},
       {.what = "a zero byte, and control bytes shown in the message",
        .expression = "x",
        .input = std::string("x\n5\0abc\n3\x1b[D9\n7\n", 16),
        .expected_out = "\n\n7\n",
-       .expected_err = "calcola: riga 2: valore non numerico: x=5\\x00abc\n"
-                       "calcola: riga 3: valore non numerico: x=3\\x1b[D9\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=5\\x00abc (colonna 1)\n"
+                       "calcola: riga 3: valore non numerico: x=3\\x1b[D9 (colonna 1)\n",
        .status = status_failed},
       {.what = "a quote never closed: the line where it opened, in the file",
        .expression = "a+b",
@@ -219,13 +219,13 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expected_err = "calcola: colonna non trovata: 4" + columns,
        .status = status_failed,
        .columns = {{"t", "4"}}},
-      {.what = "a column name two columns share",
+      {.what = "a column name that two columns match but for case, neither as written",
        .expression = "t",
-       .input = "a,A\n1,2\n",
+       .input = "Id,iD\n1,2\n",
        .expected_out = "",
-       .expected_err = "calcola: piu' colonne con questo nome: a; le colonne sono: 1 a, 2 A\n",
+       .expected_err = "calcola: piu' colonne con questo nome: id (colonne 1 Id, 2 iD)\n",
        .status = status_failed,
-       .columns = {{"t", "a"}}},
+       .columns = {{"t", "id"}}},
       {.what = "a column for a name that is no variable of the expression",
        .expression = "t",
        .input = header,
@@ -306,7 +306,7 @@ TEST(table_mode_test, options_choose_separator_header_and_columns) {
        .expression = "a*b",
        .input = "2,3\n4,x\n",
        .expected_out = "6\n\n",
-       .expected_err = "calcola: riga 2: valore non numerico: b=x\n",
+       .expected_err = "calcola: riga 2: valore non numerico: b=x (colonna 2)\n",
        .status = status_failed,
        .header = "a,b"},
       {.what = "a header given with a quote left open",
@@ -325,6 +325,102 @@ TEST(table_mode_test, options_choose_separator_header_and_columns) {
   });
 }
 
+// A header of `count` names, c1 to c`count`, and one row of ones.
+std::string wide_table(std::size_t count) {
+  std::string header;
+  std::string row;
+  for (std::size_t column = 1; column <= count; ++column) {
+    header += (column == 1 ? "c" : ",c") + std::to_string(column);
+    row += column == 1 ? "1" : ",1";
+  }
+  return header + "\n" + row + "\n";
+}
+
+TEST(table_mode_test, messages_lead_to_the_column_at_fault) {
+  std::vector<table_case> cases = {
+      {.what = "an unnamed column: the variable and the column's number",
+       .expression = "n*2",
+       .input = "id,,z\n1,,3\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: cella vuota: n (colonna 2)\n",
+       .status = status_failed,
+       .columns = {{"n", "2"}}},
+      {.what = "a column chosen by -c: its header name after its number",
+       .expression = "m/1000",
+       .input = "specie,body_mass_g\nAdelie,3750 g\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: valore non numerico: m=3750 g (colonna 2, body_mass_g)\n",
+       .status = status_failed,
+       .columns = {{"m", "body_mass_g"}}},
+      {.what = "a header name holding a doubled quote, bound with -c",
+       .expression = "s*x",
+       .input = "\"say \"\"hi\"\"\",x\n2,3\n",
+       .expected_out = "6\n",
+       .expected_err = "",
+       .columns = {{"s", "say \"hi\""}}},
+      {.what = "a -c as the header writes it wins over names that differ in case",
+       .expression = "t",
+       .input = "id,ID,Id\n1,2,3\n",
+       .expected_out = "3\n",
+       .expected_err = "",
+       .columns = {{"t", "Id"}}},
+      {.what = "R's row names: a row one cell short says why",
+       .expression = "a+b",
+       .input = "\"a\" \"b\"\n\"r1\" 1 2\n3 4\n\"r3\" 5\n",
+       .expected_out = "3\n\n\n",
+       .expected_err =
+           "calcola: riga 3: numero di celle errato: 2 invece di 3 (la prima cella e' il "
+           "nome della riga, come nella riga 2, che ha una cella piu' "
+           "dell'intestazione)\n"
+           "calcola: riga 4: numero di celle errato: 2 invece di 3 (la prima cella e' il "
+           "nome della riga, come nella riga 2, che ha una cella piu' "
+           "dell'intestazione)\n",
+       .status = status_failed},
+      {.what = "a row two cells short in the same table is only miscounted",
+       .expression = "a+b",
+       .input = "a b\nr1 1 2\n3\n",
+       .expected_out = "3\n\n",
+       .expected_err = "calcola: riga 3: numero di celle errato: 1 invece di 3\n",
+       .status = status_failed},
+      {.what = "300 columns: the 10 nearest to the name asked, and how many are left out",
+       .expression = "t",
+       .input = wide_table(300),
+       .expected_out = "",
+       .expected_err = "calcola: colonna non trovata: c3x; le colonne piu' simili sono: 3 c3, "
+                       "30 c30, 31 c31, 32 c32, 33 c33, 34 c34, 35 c35, 36 c36, 37 c37, 38 c38, "
+                       "e altre 290\n",
+       .status = status_failed,
+       .columns = {{"t", "c3x"}}},
+      {.what = "11 columns: no longer listed all",
+       .expression = "c12",
+       .input = wide_table(11),
+       .expected_out = "",
+       .expected_err = "calcola: variabile senza valore: c12; le colonne piu' simili sono: 1 c1, "
+                       "2 c2, 10 c10, 11 c11, 3 c3, 4 c4, 5 c5, 6 c6, 7 c7, 8 c8, e altre 1\n",
+       .status = status_failed},
+  };
+  // Missing values as R, pandas and spreadsheets write them, and two that are not.
+  for (const char* marker : {"NA", "N/A", "#N/A", "NULL", "null", "None"}) {
+    cases.push_back({.what = marker,
+                     .expression = "x",
+                     .input = std::string("x\n") + marker + "\n",
+                     .expected_out = "\n",
+                     .expected_err = std::string("calcola: riga 2: valore mancante: x=") + marker +
+                                     " (colonna 1)\n",
+                     .status = status_failed});
+  }
+  for (const char* word : {"na", "n/a"}) {
+    cases.push_back({.what = word,
+                     .expression = "x",
+                     .input = std::string("x\n") + word + "\n",
+                     .expected_out = "\n",
+                     .expected_err = std::string("calcola: riga 2: valore non numerico: x=") +
+                                     word + " (colonna 1)\n",
+                     .status = status_failed});
+  }
+  expect_cases(cases);
+}
+
 TEST(table_mode_test, appends_the_result_to_each_line_as_it_came) {
   expect_cases({
       {.what = "a ',' table: quotes, empty lines and a row without result kept",
@@ -333,7 +429,7 @@ TEST(table_mode_test, appends_the_result_to_each_line_as_it_came) {
        .expected_out =
            "nome,x,doppio\n\"Rossi, \"\"Mario\"\"\",1.25,2.5\n\n  \"Bianchi\" ,\"2\",4\r\n"
            "Verdi,no,\n",
-       .expected_err = "calcola: riga 5: valore non numerico: x=no\n",
+       .expected_err = "calcola: riga 5: valore non numerico: x=no (colonna 2)\n",
        .status = status_failed,
        .append = "doppio"},
       {.what = "a ';' table writes decimal commas, and quotes a name holding ';'",
