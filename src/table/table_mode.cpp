@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
@@ -271,7 +273,9 @@ bool usable_separator(char separator) {
 namespace {
 
 // The lines before the header that are not the table's, --skip's and the comment lines: written
-// back as they came with --append, the input's byte order mark before the first of them.
+// back as they came with --append, the input's byte order mark before them, once the header is
+// taken: a table refused before its rows writes nothing. Beyond a block they go out at once, so
+// that memory stays bounded whatever the input.
 class preamble {
  public:
   preamble(output_block& results, bool append, bool marked)
@@ -279,20 +283,28 @@ class preamble {
 
   void echo(const table_record& record) {
     if (!echoed) return;
-    put_mark();
-    out.put(record.text);
-    out.put(record.line_end);
+    take_mark();
+    held.append(record.text);
+    held.append(record.line_end);
+    if (held.size() > block_size) release();
   }
-  // The mark, when it is still to go, before the header.
-  void put_mark() {
-    if (mark_pending) out.put(byte_order_mark);
-    mark_pending = false;
+  // The header was taken.
+  void release() {
+    take_mark();
+    out.put(held);
+    held.clear();
   }
 
  private:
+  void take_mark() {
+    if (mark_pending) held.append(byte_order_mark);
+    mark_pending = false;
+  }
+
   output_block& out;
   bool echoed;
   bool mark_pending;
+  std::string held;
 };
 
 // Reads a gzip'd table through zlib, in `inflated`, and refuses the other compressed ones; false
@@ -377,7 +389,7 @@ int read_table(record_reader& records, expression& e, const given_values& given,
     return header;
   }
   // The input as it came, its mark included, for the programs that wrote it to read back.
-  before.put_mark();
+  before.release();
   if (!options.header && options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
   int status = status_answered;
