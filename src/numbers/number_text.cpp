@@ -168,7 +168,7 @@ std::optional<double> value_line_number(std::string_view text) {
 namespace {
 
 // The length of the thousands mark at `at`, or 0 when none stands there.
-std::size_t thousands_mark_at(const char* at, const char* end, char thousands) {
+inline std::size_t thousands_mark_at(const char* at, const char* end, char thousands) {
   if (at == end || thousands == number_marks::no_thousands) return 0;
   if (*at == thousands) return 1;
   if (thousands != ' ') return 0;
@@ -180,18 +180,15 @@ std::size_t thousands_mark_at(const char* at, const char* end, char thousands) {
   return 0;
 }
 
-// Takes the whole part at `at`, appending its digits to `digits` and counting them in `count`;
-// returns where it ends, or null when its groups are wrong.
-const char* take_grouped_digits(const char* at, const char* end, char thousands,
-                                std::uint64_t& digits, std::size_t& count) {
+// Takes the groups that follow a whole part's first digits, `count` of them, from the mark at
+// `at` on, appending their digits to `digits` and counting them; returns where they end, or null
+// when a group is wrong. Only a part that has marks comes here.
+const char* take_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
+                        std::size_t& count) {
   constexpr std::size_t group = 3;
-  const char* const first = at;
-  at = take_digits(at, end, digits);
-  count = static_cast<std::size_t>(at - first);
-  const bool short_first_group = count != 0 && count <= group;
-  for (std::size_t mark = thousands_mark_at(at, end, thousands); mark != 0;
-       mark = thousands_mark_at(at, end, thousands)) {
-    if (!short_first_group) return nullptr;
+  std::size_t mark = thousands_mark_at(at, end, thousands);
+  if (mark != 0 && (count == 0 || count > group)) return nullptr;
+  for (; mark != 0; mark = thousands_mark_at(at, end, thousands)) {
     const char* const next = at + mark;
     at = take_digits(next, end, digits);
     if (static_cast<std::size_t>(at - next) != group) return nullptr;
@@ -224,9 +221,14 @@ std::optional<double> marked_number(std::string_view text, number_marks marks) {
   const bool negative = at != end && *at == '-';
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
-  std::size_t count = 0;
-  at = take_grouped_digits(at, end, marks.thousands, digits, count);
-  if (at == nullptr) return std::nullopt;
+  const char* const first = at;
+  at = take_digits(at, end, digits);
+  auto count = static_cast<std::size_t>(at - first);
+  // Most cells have no mark: the digits end at the decimal mark, or at the cell's end.
+  if (at != end && *at != marks.decimal) {
+    at = take_groups(at, end, marks.thousands, digits, count);
+    if (at == nullptr) return std::nullopt;
+  }
   const char* const whole_end = at;
   std::size_t fraction = 0;
   if (at != end && *at == marks.decimal) {

@@ -110,17 +110,9 @@ class table {
   // after the reason) or that is no row.
   bool compute(const table_record& record);
 
-  // A comment line among the rows: an empty line, or the line as it came.
-  void pass_over(const table_record& record) {
-    if (options.append) {
-      out.put(record.text);
-      out.put(record.line_end);
-    } else {
-      out.put('\n');
-    }
-  }
-
  private:
+  // A line that is no row: an empty line, or the line as it came.
+  void pass_over(const table_record& record);
   bool read_cells(const table_record& record);
   void write(const table_record& record, const double* result);
 
@@ -158,6 +150,15 @@ void table::append_to_header(const table_record& record) {
   out.put(record.line_end);
 }
 
+void table::pass_over(const table_record& record) {
+  if (options.append) {
+    out.put(record.text);
+    out.put(record.line_end);
+  } else {
+    out.put('\n');
+  }
+}
+
 // Splits the record and checks its cells' count; false, after the reason, when it is wrong.
 bool table::read_cells(const table_record& record) {
   if (record.unclosed_quote_line != 0) {
@@ -182,9 +183,9 @@ bool table::read_cells(const table_record& record) {
 }
 
 bool table::compute(const table_record& record) {
-  // A line with nothing on it is no row, as csv readers skip it.
-  if (record.text.empty()) {
-    out.put(options.append ? record.line_end : "\n");
+  // A line with nothing on it is no row, as csv readers skip it; nor is a comment line.
+  if (record.text.empty() || record.comment) {
+    pass_over(record);
     return true;
   }
   if (!read_cells(record)) {
@@ -361,6 +362,17 @@ bool read_header(record_reader& records, const table_options& options, preamble&
   return false;
 }
 
+// Every row, as it comes. A function of its own, so that the compiler puts the rows' work in the
+// loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.7% more
+// instructions (callgrind, 10^5 rows of 6-digit cells).
+int compute_rows(record_reader& records, table& rows, table_record& record) {
+  int status = status_answered;
+  while (records.next(record)) {
+    if (!rows.compute(record)) status = status_failed;
+  }
+  return status;
+}
+
 int read_table(record_reader& records, expression& e, const given_values& given,
                const table_options& options, output_block& results, complaints& report) {
   bool marked = false;
@@ -392,14 +404,7 @@ int read_table(record_reader& records, expression& e, const given_values& given,
   before.release();
   if (!options.header && options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
-  int status = status_answered;
-  while (records.next(record)) {
-    if (record.comment) {
-      rows.pass_over(record);
-    } else if (!rows.compute(record)) {
-      status = status_failed;
-    }
-  }
+  const int status = compute_rows(records, rows, record);
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
   return status;
 }
