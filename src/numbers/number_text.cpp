@@ -183,6 +183,7 @@ inline std::size_t thousands_mark_at(const char* at, const char* end, char thous
 // Takes the groups that follow a whole part's first digits, `count` of them, from the mark at
 // `at` on, appending their digits to `digits` and counting them; returns where they end, or null
 // when a group is wrong. Only a part that has marks comes here.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the digits, then their count
 const char* take_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
                         std::size_t& count) {
   constexpr std::size_t group = 3;

@@ -27,9 +27,9 @@ constexpr std::array<magic, 6> magics = {{
                                        "7zXZ\0",
                                        6)},
     {compression::zstd, "\x28\xB5\x2F\xFD"},
-    // A block's mark (the digits of pi), or the end of an empty stream's (those of sqrt(pi)):
-    // "BZh" alone might start a header.
-    {compression::bzip2, "BZh#\x31\x41\x59\x26\x53\x59"},
+    // A block's mark (0x314159265359, the digits of pi), or the end of an empty stream's
+    // (those of sqrt(pi)): "BZh" alone might start a header.
+    {compression::bzip2, "BZh#1AY&SY"},
     {compression::bzip2, "BZh#\x17\x72\x45\x38\x50\x90"},
     {compression::zip, "PK\x03\x04"},
 }};
@@ -78,12 +78,15 @@ compression_name name_of(compression format) {
 
 namespace {
 
+// zlib's bytes are unsigned chars; a stream buffer's are chars.
+Bytef* as_bytes(char* text) { return static_cast<Bytef*>(static_cast<void*>(text)); }
+
 class gzip_input final : public decompressed_input {
  public:
   gzip_input(std::streambuf* compressed, std::string_view start)
       : source(compressed), input(std::max(block_size, start.size())), output(block_size) {
     std::copy(start.begin(), start.end(), input.begin());
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.next_in = as_bytes(input.data());
     stream.avail_in = static_cast<uInt>(start.size());
     // 16 more than the largest window: a gzip member, with its header and trailer.
     constexpr int gzip_window = 15 + 16;
@@ -123,7 +126,7 @@ class gzip_input final : public decompressed_input {
  private:
   // Inflates what the input holds into the output block; returns the bytes made.
   std::size_t inflate_some() {
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.next_out = as_bytes(output.data());
     stream.avail_out = static_cast<uInt>(output.size());
     const int result = inflate(&stream, Z_NO_FLUSH);
     if (result == Z_STREAM_END) member_ended = true;
@@ -139,7 +142,7 @@ class gzip_input final : public decompressed_input {
     const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
     const auto room = static_cast<std::streamsize>(input.size());
     const std::streamsize count = source->sgetn(input.data(), std::min(ready, room));
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.next_in = as_bytes(input.data());
     stream.avail_in = static_cast<uInt>(count);
     return count > 0;
   }
