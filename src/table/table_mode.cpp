@@ -240,12 +240,20 @@ void table::write(const table_record& record, const double* result) {
   // a table whose decimal mark was named gets its results with it.
   const cell_separator separator = header.separator();
   const bool semicolons = !separator.blank_runs && separator.character == ';';
-  if (options.decimal.value_or(semicolons ? ',' : '.') == ',') {
-    std::replace(number.data(), end, '.', ',');
-  }
+  const bool commas = options.decimal.value_or(semicolons ? ',' : '.') == ',';
+  if (commas) std::replace(number.data(), end, '.', ',');
+  const std::string_view written(number.data(), static_cast<std::size_t>(end - number.data()));
   out.put(record.text);
   out.put(separator.blank_runs ? ' ' : separator.character);
-  out.put(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
+  // A decimal comma in a ',' table is quoted, as spreadsheets write it: one cell, not two.
+  if (commas && separator.character == ',' && !separator.blank_runs &&
+      written.find(',') != std::string_view::npos) {
+    out.put(quote);
+    out.put(written);
+    out.put(quote);
+  } else {
+    out.put(written);
+  }
   out.put(record.line_end);
 }
 
