@@ -215,8 +215,12 @@ std::string in_plain_marks(std::string_view text, const char* whole_end, number_
 }  // namespace
 
 // As short_decimal, which the table mode's plain cells take, most cells are read in one pass
-// with one division: the table with --decimal or --thousands keeps the rate of a plain one.
-std::optional<double> marked_number(std::string_view text, number_marks marks) {
+// with one division: the table with --decimal or --thousands keeps the rate of a plain one. Its
+// answer is a double and a flag, as leading_number's, rather than a std::optional: through the
+// optional, the table with --decimal , took 1.15x a plain run's CPU time for 2% more
+// instructions (bench/compare.py --marks-only, 10^6 rows).
+double marked_number(std::string_view text, number_marks marks, bool& is_number) {
+  is_number = false;
   const char* at = text.data();
   const char* const end = at + text.size();
   const bool negative = at != end && *at == '-';
@@ -228,7 +232,7 @@ std::optional<double> marked_number(std::string_view text, number_marks marks) {
   // Most cells have no mark: the digits end at the decimal mark, or at the cell's end.
   if (at != end && *at != marks.decimal) {
     at = take_groups(at, end, marks.thousands, digits, count);
-    if (at == nullptr) return std::nullopt;
+    if (at == nullptr) return 0.0;
   }
   const char* const whole_end = at;
   std::size_t fraction = 0;
@@ -240,12 +244,15 @@ std::optional<double> marked_number(std::string_view text, number_marks marks) {
   }
   if (at == end && count != 0 && count <= most_digits && digits <= exact_integers) {
     const double magnitude = static_cast<double>(digits) / powers_of_ten.at(fraction);
+    is_number = true;
     return negative ? -magnitude : magnitude;
   }
   // An exponent, more digits than one division takes, "inf" and "nan": the library's reading.
-  if (at != end && count != 0 && *at != 'e' && *at != 'E') return std::nullopt;
-  if (text.find('(') != std::string_view::npos) return std::nullopt;
-  return whole_number(in_plain_marks(text, whole_end, marks));
+  if (at != end && count != 0 && *at != 'e' && *at != 'E') return 0.0;
+  if (text.find('(') != std::string_view::npos) return 0.0;
+  const std::optional<double> number = whole_number(in_plain_marks(text, whole_end, marks));
+  is_number = number.has_value();
+  return number.value_or(0.0);
 }
 
 double strtod_leading_number(std::string_view text) {

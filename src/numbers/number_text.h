@@ -45,7 +45,8 @@ struct number_marks {
 // A cell as `marks` write it, wholly one number: optional sign, a whole part whose groups, when
 // marked, are of three digits after a first of one to three, optional decimal mark and fraction,
 // optional exponent ("inf" and "nan" too). Nothing for anything else ("1,23" when ',' marks the
-// thousands, "1.5" when ',' is the decimal mark). No white space around it.
-[[nodiscard]] std::optional<double> marked_number(std::string_view text, number_marks marks);
+// thousands, "1.5" when ',' is the decimal mark). No white space around it. `is_number` says
+// whether the text is one; the number is 0 when it is not.
+[[nodiscard]] double marked_number(std::string_view text, number_marks marks, bool& is_number);
 
 }  // namespace calcola

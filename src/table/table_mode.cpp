@@ -56,11 +56,15 @@ cell_reading reading_for(const table_options& options, cell_separator separator)
 }
 
 std::optional<double> marked_cell_number(std::string_view cell, const cell_reading& reading) {
-  if (const std::optional<double> number = marked_number(cell, *reading.marks)) return number;
-  if (!reading.comma_decimal_too) return std::nullopt;
-  number_marks comma = *reading.marks;
-  comma.decimal = ',';
-  return marked_number(cell, comma);
+  bool is_number = false;
+  double number = marked_number(cell, *reading.marks, is_number);
+  if (!is_number && reading.comma_decimal_too) {
+    number_marks comma = *reading.marks;
+    comma.decimal = ',';
+    number = marked_number(cell, comma, is_number);
+  }
+  if (!is_number) return std::nullopt;
+  return number;
 }
 
 // A cell's number, read as a value line is, but a cell is every byte between its separators:
