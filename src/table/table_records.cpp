@@ -68,7 +68,6 @@ inline void record_reader::take(table_record& record, std::size_t past, bool at_
   record.line = line;
   record.quoted = quoted;
   record.unclosed_quote_line = 0;
-  record.comment = false;
   if (in_quote) {
     record.unclosed_quote_line = line + line_breaks({block.data() + begin, opened_at - begin});
   }
@@ -128,31 +127,12 @@ inline bool record_reader::at_comment() {
   return begin != end && block[begin] == *comment_mark;
 }
 
-bool record_reader::next_line(table_record& record) {
-  for (;;) {
-    const std::size_t past = next_of('\n', searched, break_at);
-    if (past < end) {
-      take(record, past, true);
-      return true;
-    }
-    searched = end;
-    if (!refill()) break;
-  }
-  if (begin == end || overlong_line != 0) return false;
-  take(record, end, false);
-  return true;
-}
-
-bool record_reader::next(table_record& record) {
-  if (at_comment()) {
-    const bool taken = next_line(record);
-    record.comment = taken;
-    return taken;
-  }
+// A line as it came, or a record whose quoted cells may hold line breaks.
+inline bool record_reader::read_record(table_record& record, bool as_line) {
   for (;;) {
     if (in_quote && !pass_quoted()) break;
     const std::size_t past = next_of('\n', searched, break_at);
-    const std::size_t opening = opening_quote(searched, past);
+    const std::size_t opening = as_line ? past : opening_quote(searched, past);
     if (opening < past) {
       in_quote = true;
       quoted = true;
@@ -171,6 +151,15 @@ bool record_reader::next(table_record& record) {
   if (begin == end || overlong_line != 0) return false;
   take(record, end, false);
   return true;
+}
+
+bool record_reader::next_line(table_record& record) { return read_record(record, true); }
+
+bool record_reader::next(table_record& record) {
+  const bool comment = at_comment();
+  const bool taken = read_record(record, comment);
+  record.comment = comment;
+  return taken;
 }
 
 // Appends what the stream has ready after the unfinished record, waiting for it if need be;

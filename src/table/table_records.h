@@ -77,6 +77,7 @@ class record_reader {
   bool refill();
   // Whether the next record starts with the comment mark.
   bool at_comment();
+  bool read_record(table_record& record, bool as_line);
   // Moves past the rest of a quoted cell's text; false when the input ends inside it.
   bool pass_quoted();
   // The first quote from `from` on that opens a quoted cell, or `past` when none does before it.
