@@ -436,8 +436,11 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   std::unique_ptr<decompressed_input> inflated;
   if (!take_compression(records, in.rdbuf(), inflated, report)) return status_failed;
   const int status = read_table(records, e, given, options, results, report);
-  // The table read so far has had its results; its compressed bytes end with the reason.
-  if (inflated && inflated->fault()) return report.say(status_failed, *inflated->fault());
+  // The table read so far has had its results; its compressed bytes end with the reason, when
+  // the reading went as far (a table refused at its header has no more to say).
+  if (inflated && inflated->fault() && records.input_ended()) {
+    return report.say(status_failed, *inflated->fault());
+  }
   return status;
 }
 

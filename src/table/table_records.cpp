@@ -177,6 +177,7 @@ bool record_reader::refill() {
   if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                std::streambuf::traits_type::eof())) {
     source = nullptr;
+    ended = true;
     return false;
   }
   std::memmove(block.data(), block.data() + begin, end - begin);

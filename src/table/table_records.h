@@ -70,6 +70,8 @@ class record_reader {
   bool next(table_record& record);
   // The next line as it came, quotes and all; false as `next`.
   bool next_line(table_record& record);
+  // Whether the input was read to its end.
+  [[nodiscard]] bool input_ended() const { return ended; }
   // The line where a record longer than longest_record started, or 0.
   [[nodiscard]] std::size_t overlong_record_line() const { return overlong_line; }
 
@@ -95,6 +97,7 @@ class record_reader {
   std::string_view boundaries;
   std::optional<char> comment_mark;
   std::size_t overlong_line = 0;
+  bool ended = false;
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block
   std::size_t end = 0;
