@@ -375,7 +375,7 @@ bool read_header(record_reader& records, const table_options& options, preamble&
 }
 
 // Every row, as it comes. A function of its own, so that the compiler puts the rows' work in the
-// loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.7% more
+// loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.4% more
 // instructions (callgrind, 10^5 rows of 6-digit cells).
 int compute_rows(record_reader& records, table& rows, table_record& record) {
   int status = status_answered;
