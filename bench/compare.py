@@ -159,6 +159,49 @@ def write_six_digit_table(path, rows):
         out.write("".join(chunk))
 
 
+def write_marked_tables(plain_path, folder):
+    """The plain table as marks write it: decimal commas (for --decimal ,), and the first column
+    made thousands with a grouping comma (for --thousands ,) beside the same without it."""
+    paths = {name: os.path.join(folder, name) for name in ("commas", "grouped", "ungrouped")}
+    with open(plain_path) as table, open(paths["commas"], "w") as commas, \
+            open(paths["grouped"], "w") as grouped, open(paths["ungrouped"], "w") as ungrouped:
+        header = next(table)
+        for out in (commas, grouped, ungrouped):
+            out.write(header)
+        for line in table:
+            commas.write(line.replace(".", ","))
+            # C0 is always one digit, a point and four: 4.5230 becomes 1,004.5230.
+            grouped.write("1,00" + line)
+            ungrouped.write("100" + line)
+    return paths
+
+
+def marks_section(calcola, rounds, plain_path, folder):
+    """--decimal and --thousands against a plain run, and a gzip'd table against zcat's pipe."""
+    paths = write_marked_tables(plain_path, folder)
+    ways = {"plain": [calcola, "--table", TABLE_EXPRESSION],
+            "decimal": [calcola, "--table", "--decimal", ",", TABLE_EXPRESSION],
+            "ungrouped": [calcola, "--table", TABLE_EXPRESSION],
+            "thousands": [calcola, "--table", "--thousands", ",", TABLE_EXPRESSION]}
+    inputs = {"decimal": paths["commas"], "ungrouped": paths["ungrouped"],
+              "thousands": paths["grouped"]}
+    print("\n# --decimal , over the table in decimal commas, and --thousands , over it with C0 in "
+          "the thousands, grouped (1,004.5230), beside plain runs (ungrouped: 1004.5230)")
+    print_rates(ways, rounds, plain_path, reference="plain", paths=inputs)
+
+    gzipped = plain_path + ".gz"
+    with open(plain_path, "rb") as source, open(gzipped, "wb") as out:
+        subprocess.run(["gzip", "-6", "-n"], stdin=source, stdout=out, check=True)
+    shell = f"zcat {gzipped} | {calcola} --table '{TABLE_EXPRESSION}'"
+    ways = {"file.gz": [calcola, "--table", TABLE_EXPRESSION, gzipped],
+            "zcat |": ["sh", "-c", shell],
+            "plain": [calcola, "--table", TABLE_EXPRESSION]}
+    print(f"\n# The table gzip'd ({os.path.getsize(gzipped) / 2**20:.1f} MB), read as a file and "
+          f"through zcat's pipe ({os.cpu_count()} cores; CPU time counts both programs)")
+    print_rates(ways, rounds, plain_path, reference="file.gz",
+                paths={"file.gz": os.devnull, "zcat |": os.devnull})
+
+
 def table_commands(calcola, one_formula, quoted=False):
     """Each program computing the same formula for every row of the table on standard input."""
     found = {"calcola": [calcola, "--table", TABLE_EXPRESSION]}
@@ -266,6 +309,8 @@ def table_section(calcola, one_formula, rounds, quick, folder):
           f"({os.cpu_count()} cores)")
     print_rates(ways, rounds, path, reference="plain")
 
+    marks_section(calcola, rounds, path, folder)
+
     print("\n# Table mode: peak memory (/usr/bin/time -v) as the table grows")
     print(f"{'rows':>12} {'calcola':>10} {'mawk':>10}")
     counts = [10_000, 1_000_000] + ([] if quick else [10_000_000])
@@ -287,12 +332,19 @@ def main():
     parser.add_argument("--quick", action="store_true",
                         help="skip the 1e7 line, 100 MB memory and the 1e7-row table")
     parser.add_argument("--table-only", action="store_true", help="only the table mode")
+    parser.add_argument("--marks-only", action="store_true",
+                        help="only --decimal, --thousands and the gzip'd table")
     args = parser.parse_args()
     calcola = os.path.abspath(args.calcola)
     one_formula = os.path.abspath(args.one_formula) if os.path.exists(args.one_formula) else None
     programs = commands(calcola)
 
     with tempfile.TemporaryDirectory() as folder:
+        if args.marks_only:
+            path = os.path.join(folder, "table")
+            write_table(path, TABLE_ROWS)
+            marks_section(calcola, args.rounds, path, folder)
+            return
         if args.table_only:
             table_section(calcola, one_formula, args.rounds, args.quick, folder)
             return

@@ -1,8 +1,9 @@
 // A table through the table mode. The input is the expression, a line break, then the table as
 // a file gives it: header and rows. Its size picks the options: the result appended or alone, the
-// separator by hand or guessed, the header given or read. The table reaches the program once in
-// pieces of a size the input decides and once a byte at a time, so that records, quotes and line
-// breaks fall across the ends of what each read returns; both runs must say the same.
+// separator by hand or guessed, the header given or read, the numbers' marks, comment lines and
+// lines skipped before the header. The table reaches the program once in pieces of a size the
+// input decides and once a byte at a time, so that records, quotes and line breaks fall across
+// the ends of what each read returns; both runs must say the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 5 == 0) options.header = "\"x\",y;\"z\" \"w\"";
   if (size % 2 == 0) options.append = "r";
   if (size % 7 == 0) options.columns = {{"x", "1"}};
+  if (size % 11 < 3) options.decimal = ".,."[size % 11];
+  constexpr std::string_view thousands = ",.' ";
+  if (size % 13 < thousands.size() && options.decimal != thousands[size % 13]) {
+    options.thousands = thousands[size % 13];
+  }
+  if (size % 4 == 1) options.comment = '#';
+  if (size % 19 < 3) options.skip = size % 19;
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);
@@ -113,13 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return count;
   };
-  // A table refused before its rows (its header, a quote left open there) gets one complaint.
-  if (whole.out.empty() ? lines(whole.err, "") > 1
+  // A table refused before its rows (its header, a quote left open there) gets one complaint,
+  // and may get a hint about comment lines or the reason its gzip'd bytes ended.
+  const std::size_t notes = lines(whole.err, "calcola: la prima riga inizia con '#'") +
+                            lines(whole.err, "calcola: file gzip") +
+                            lines(whole.err, "calcola: dati gzip");
+  if (whole.out.empty() ? lines(whole.err, "") > 1 + notes
                         : lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) {
     std::abort();
   }
   // Appended, the output is the input, its lines as they came, each with one more cell.
-  if (options.append && !whole.out.empty()) {
+  // (A gzip'd table's are its inflated bytes.)
+  if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B")) {
     const bool ended = table.empty() || table.back() == '\n';
     if (line_breaks(whole.out) != line_breaks(table) + (ended ? 0 : 1)) std::abort();
     if (!within(table, whole.out)) std::abort();

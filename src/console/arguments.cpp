@@ -45,6 +45,16 @@ constexpr std::string_view usage =
     "  calcola -t -d 17 'C0*exp(n*t)' dati.tsv\n"
     "  calcola -t 'm*g' g=9,81 -c m='Massa (kg)' -a Peso misure.csv\n"
     "\n"
+    "Una cella accetta \".\" o \",\" come separatore decimale, ma in una tabella\n"
+    "separata da \",\" la virgola non e' mai decimale: --decimal e --thousands\n"
+    "dicono come sono scritti i numeri. Un FILE compresso con gzip si legge\n"
+    "cosi' com'e'.\n"
+    "  calcola -t --comment '#' 'flux*1e3' spettro.tsv\n"
+    "  calcola -t --skip 3 'pop/area' censimento.csv\n"
+    "  calcola -t --thousands , 'price*qty' sales_us.csv\n"
+    "  calcola -t --decimal , --thousands . 'importo*1.22' fatture.csv\n"
+    "  calcola -t 'C0*exp(n*t)' dati.csv.gz\n"
+    "\n"
     "  -t, --table         calcola l'espressione per ogni riga di una tabella\n"
     "  -d, --digits N      risultati con N cifre significative, da 1 a 17 (senza,\n"
     "                      6); con 17 ogni numero si rilegge identico\n"
@@ -55,6 +65,12 @@ constexpr std::string_view usage =
     "      --header RIGA   RIGA fa da intestazione, e ogni riga letta e' di valori\n"
     "  -a, --append NOME   riscrive ogni riga letta con il risultato in una\n"
     "                      colonna in piu', di nome NOME\n"
+    "      --decimal C     il segno decimale delle celle: \".\" o \",\"\n"
+    "      --thousands C   il separatore delle migliaia delle celle, tra gruppi di\n"
+    "                      tre cifre: \",\", \".\", \"'\" o space (che vale anche per\n"
+    "                      U+00A0 e U+202F)\n"
+    "      --comment C     salta le righe che iniziano con il carattere C\n"
+    "      --skip N        salta N righe prima dell'intestazione\n"
     "  -h, --help          mostra questo aiuto\n"
     "  -V, --version       mostra la versione\n"
     "  --                  fine delle opzioni: l'espressione puo' iniziare con -\n"
@@ -71,9 +87,23 @@ constexpr std::string_view end_of_options = "--";
 constexpr std::string_view long_prefix = "--";
 constexpr std::size_t short_form_size = 2;  // "-d"
 constexpr std::string_view tab_name = "tab";
+constexpr std::string_view space_name = "space";
 constexpr char long_value_mark = '=';
 
-enum class option_kind { table, digits, column, separator, header, append, help, show_version };
+enum class option_kind {
+  table,
+  digits,
+  column,
+  separator,
+  header,
+  append,
+  decimal,
+  thousands,
+  comment,
+  skip,
+  help,
+  show_version
+};
 
 // Whether an option means something without -t.
 enum class option_scope { general, table_only };
@@ -86,13 +116,17 @@ struct option_form {
   option_scope scope;
 };
 
-constexpr std::array<option_form, 8> option_forms = {{
+constexpr std::array<option_form, 12> option_forms = {{
     {"-t", "--table", false, option_kind::table, option_scope::general},
     {"-d", "--digits", true, option_kind::digits, option_scope::general},
     {"-c", "--column", true, option_kind::column, option_scope::table_only},
     {"-s", "--separator", true, option_kind::separator, option_scope::table_only},
     {"", "--header", true, option_kind::header, option_scope::table_only},
     {"-a", "--append", true, option_kind::append, option_scope::table_only},
+    {"", "--decimal", true, option_kind::decimal, option_scope::table_only},
+    {"", "--thousands", true, option_kind::thousands, option_scope::table_only},
+    {"", "--comment", true, option_kind::comment, option_scope::table_only},
+    {"", "--skip", true, option_kind::skip, option_scope::table_only},
     {"-h", "--help", false, option_kind::help, option_scope::general},
     {"-V", "--version", false, option_kind::show_version, option_scope::general},
 }};
@@ -160,6 +194,61 @@ std::optional<char> separator_char(std::string_view text) {
   return text.front();
 }
 
+// The value of --decimal: '.' or ','.
+std::optional<char> decimal_mark(std::string_view text) {
+  if (text != "." && text != ",") return std::nullopt;
+  return text.front();
+}
+
+// The value of --thousands: ',', '.', '\'', or a space, also written as a word.
+std::optional<char> thousands_mark(std::string_view text) {
+  if (text == space_name) return ' ';
+  if (text.size() != 1 || std::string_view(",.' ").find(text.front()) == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return text.front();
+}
+
+// The value of --skip: decimal digits alone.
+std::optional<std::size_t> line_count(std::string_view text) {
+  std::size_t count = 0;
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, count);
+  if (error != std::errc{} || end != last) return std::nullopt;
+  return count;
+}
+
+// Puts the value of a table's reading option; status_bad_usage when it is wrong.
+int take_reading_value(const option_use& use, table_options& options, std::ostream& err) {
+  const std::string_view value = *use.value;
+  std::optional<char> mark;
+  std::string_view fault;
+  switch (use.form->kind) {
+    case option_kind::decimal:
+      options.decimal = mark = decimal_mark(value);
+      fault = text::bad_decimal;
+      break;
+    case option_kind::thousands:
+      options.thousands = mark = thousands_mark(value);
+      fault = text::bad_thousands;
+      break;
+    case option_kind::comment:
+      // A comment line is a whole line: no line break or quote marks it.
+      if (value.size() == 1 && usable_separator(value.front())) mark = value.front();
+      options.comment = mark;
+      fault = text::bad_comment;
+      break;
+    default:  // --skip
+      if (const std::optional<std::size_t> count = line_count(value)) {
+        options.skip = *count;
+        return status_answered;
+      }
+      return text::complain(err, status_bad_usage, text::bad_skip, value, text::see_help);
+  }
+  if (mark) return status_answered;
+  return text::complain(err, status_bad_usage, fault, value, text::see_help);
+}
+
 // Puts the value of an option that takes one where the request keeps it; status_bad_usage when
 // it is wrong.
 int take_value(const option_use& use, request& asked, std::ostream& err) {
@@ -192,6 +281,11 @@ int take_value(const option_use& use, request& asked, std::ostream& err) {
     case option_kind::append:
       asked.options.append = value;
       return status_answered;
+    case option_kind::decimal:
+    case option_kind::thousands:
+    case option_kind::comment:
+    case option_kind::skip:
+      return take_reading_value(use, asked.options, err);
     default:  // the flags, which take no value
       return status_answered;
   }
@@ -232,6 +326,12 @@ int read_arguments(std::span<const char* const> arguments, request& asked, std::
                status != status_answered) {
       return status;
     }
+  }
+  // A mark read two ways is what the two options are there to prevent.
+  if (asked.shown.empty() && asked.options.decimal &&
+      asked.options.decimal == asked.options.thousands) {
+    return text::complain(err, status_bad_usage, text::same_marks,
+                          std::string_view(&*asked.options.decimal, 1), text::see_help);
   }
   return status_answered;
 }

@@ -69,6 +69,8 @@ namespace {
 
 // Below this, every integer is a double.
 constexpr std::uint64_t exact_integers = std::uint64_t{1} << 53;
+// More digits may not make an integer below 2^64.
+constexpr std::size_t most_digits = 19;
 
 // Appends the digits from `at` on to `digits` and returns the first non-digit.
 const char* take_digits(const char* at, const char* end, std::uint64_t& digits) {
@@ -104,8 +106,6 @@ std::optional<double> short_decimal(std::string_view text, std::size_t& length) 
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }
-  // More digits may not make an integer below 2^64.
-  constexpr std::size_t most_digits = 19;
   if (count == 0 || count > most_digits || digits > exact_integers) return std::nullopt;
   if (at != end && (*at == 'e' || *at == 'E')) return std::nullopt;
   const double magnitude = static_cast<double>(digits) / powers_of_ten.at(fraction);
@@ -166,6 +166,96 @@ std::optional<double> value_line_number(std::string_view text) {
   std::string copy(text);
   std::replace(copy.begin(), copy.end(), ',', '.');
   return whole_number(copy);
+}
+
+namespace {
+
+// The length of the thousands mark at `at`, or 0 when none stands there.
+inline std::size_t thousands_mark_at(const char* at, const char* end, char thousands) {
+  if (at == end || thousands == number_marks::no_thousands) return 0;
+  if (*at == thousands) return 1;
+  if (thousands != ' ') return 0;
+  constexpr std::string_view no_break_space = "\xC2\xA0";
+  constexpr std::string_view narrow_no_break_space = "\xE2\x80\xAF";
+  const std::string_view rest(at, static_cast<std::size_t>(end - at));
+  if (rest.starts_with(no_break_space)) return no_break_space.size();
+  if (rest.starts_with(narrow_no_break_space)) return narrow_no_break_space.size();
+  return 0;
+}
+
+// Takes the groups that follow a whole part's first digits, `count` of them, from the mark at
+// `at` on, appending their digits to `digits` and counting them; returns where they end, or null
+// when a group is wrong. Only a part that has marks comes here.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the digits, then their count
+const char* take_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
+                        std::size_t& count) {
+  constexpr std::size_t group = 3;
+  std::size_t mark = thousands_mark_at(at, end, thousands);
+  if (mark != 0 && (count == 0 || count > group)) return nullptr;
+  for (; mark != 0; mark = thousands_mark_at(at, end, thousands)) {
+    const char* const next = at + mark;
+    at = take_digits(next, end, digits);
+    if (static_cast<std::size_t>(at - next) != group) return nullptr;
+    count += group;
+  }
+  return at;
+}
+
+// The text in the library's terms: the thousands marks of its whole part, which ends at
+// `whole_end`, taken away and its decimal mark made '.'.
+std::string in_plain_marks(std::string_view text, const char* whole_end, number_marks marks) {
+  std::string plain;
+  plain.reserve(text.size());
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at != end;) {
+    const std::size_t mark = at < whole_end ? thousands_mark_at(at, whole_end, marks.thousands) : 0;
+    if (mark == 0) plain.push_back(*at == marks.decimal ? '.' : *at);
+    at += mark == 0 ? 1 : mark;
+  }
+  return plain;
+}
+
+}  // namespace
+
+// As short_decimal, which the table mode's plain cells take, most cells are read in one pass
+// with one division: the table with --decimal or --thousands keeps the rate of a plain one. Its
+// answer is a double and a flag, as leading_number's, rather than a std::optional: through the
+// optional, the table with --decimal , took 1.15x a plain run's CPU time for 2% more
+// instructions (bench/compare.py --marks-only, 10^6 rows).
+double marked_number(std::string_view text, number_marks marks, bool& is_number) {
+  is_number = false;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  std::uint64_t digits = 0;
+  const char* const first = at;
+  at = take_digits(at, end, digits);
+  auto count = static_cast<std::size_t>(at - first);
+  // Most cells have no mark: the digits end at the decimal mark, or at the cell's end.
+  if (at != end && *at != marks.decimal) {
+    at = take_groups(at, end, marks.thousands, digits, count);
+    if (at == nullptr) return 0.0;
+  }
+  const char* const whole_end = at;
+  std::size_t fraction = 0;
+  if (at != end && *at == marks.decimal) {
+    const char* const point = ++at;
+    at = take_digits(at, end, digits);
+    fraction = static_cast<std::size_t>(at - point);
+    count += fraction;
+  }
+  if (at == end && count != 0 && count <= most_digits && digits <= exact_integers) {
+    const double magnitude = static_cast<double>(digits) / powers_of_ten.at(fraction);
+    is_number = true;
+    return negative ? -magnitude : magnitude;
+  }
+  // An exponent, more digits than one division takes, "inf" and "nan": the library's reading.
+  if (at != end && count != 0 && *at != 'e' && *at != 'E') return 0.0;
+  if (text.find('(') != std::string_view::npos) return 0.0;
+  const std::optional<double> number = whole_number(in_plain_marks(text, whole_end, marks));
+  is_number = number.has_value();
+  return number.value_or(0.0);
 }
 
 double strtod_leading_number(std::string_view text) {

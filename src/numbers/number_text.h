@@ -33,4 +33,20 @@ namespace calcola {
 // ".", "-", "nan(1)"). The text ends at its first zero byte.
 [[nodiscard]] std::optional<double> value_line_number(std::string_view text);
 
+// How a table writes its numbers: the one decimal mark, and the mark between groups of three
+// digits of the whole part, or none. A space mark also takes U+00A0 and U+202F, the no-break
+// spaces that French and Swiss tables put there.
+struct number_marks {
+  char decimal = '.';
+  char thousands = no_thousands;
+  static constexpr char no_thousands = '\0';
+};
+
+// A cell as `marks` write it, wholly one number: optional sign, a whole part whose groups, when
+// marked, are of three digits after a first of one to three, optional decimal mark and fraction,
+// optional exponent ("inf" and "nan" too). Nothing for anything else ("1,23" when ',' marks the
+// thousands, "1.5" when ',' is the decimal mark). No white space around it. `is_number` says
+// whether the text is one; the number is 0 when it is not.
+[[nodiscard]] double marked_number(std::string_view text, number_marks marks, bool& is_number);
+
 }  // namespace calcola

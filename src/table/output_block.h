@@ -18,7 +18,9 @@ namespace calcola {
 // and before the input is waited for: see `flush`.
 class output_block {
  public:
-  explicit output_block(std::ostream& stream) : out(stream), bytes(block_size) {}
+  // `beside` is the stream of the complaints about the same rows.
+  explicit output_block(std::ostream& stream, std::ostream* beside = nullptr)
+      : out(stream), complaints(beside), bytes(block_size) {}
   output_block(const output_block&) = delete;
   output_block& operator=(const output_block&) = delete;
   ~output_block() { flush(); }
@@ -48,8 +50,17 @@ class output_block {
     filled = 0;
   }
 
+  // Hands what it holds to the stream, and both streams what they hold to their files: before a
+  // read that may wait, so that whoever writes the rows sees each result before the next.
+  void flush_streams() {
+    flush();
+    out.flush();
+    if (complaints != nullptr) complaints->flush();
+  }
+
  private:
   std::ostream& out;
+  std::ostream* complaints;
   std::vector<char> bytes;
   std::size_t filled = 0;
 };

@@ -38,6 +38,22 @@ inline constexpr std::string_view column_is = " (colonna ";
 inline constexpr std::string_view row_name_first =
     " (la prima cella e' il nome della riga, come nella riga ";
 inline constexpr std::string_view row_name_why = ", che ha una cella piu' dell'intestazione)";
+// Inside the column's brackets, after a cell that holds a ',' in a ',' table, which is never a
+// decimal point there.
+inline constexpr std::string_view comma_in_comma_table =
+    "; la virgola separa le celle: --thousands , o --decimal , la leggono nel numero";
+// After a header that gives no column, when its line starts with '#'.
+inline constexpr std::string_view comment_hint =
+    "la prima riga inizia con '#': --comment '#' salta le righe di commento";
+inline constexpr std::string_view compressed_table = "tabella compressa con ";
+inline constexpr std::string_view compressed_not_read =
+    ", che calcola non legge: decomprimerla con ";
+inline constexpr std::string_view built_without_zlib =
+    ", che calcola, costruito senza zlib, non legge: decomprimerla con ";
+inline constexpr std::string_view gzip_damaged = "dati gzip danneggiati: il resto non e' letto";
+inline constexpr std::string_view gzip_truncated = "file gzip troncato: il resto non e' letto";
+inline constexpr std::string_view record_too_long =
+    "record di oltre 16 MiB da questa riga (virgolette mai chiuse?): il resto non e' letto";
 
 }  // namespace calcola::text
 

@@ -4,11 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "model/text.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
+#include "table/code_page.h"
+#include "table/compressed_input.h"
 #include "table/output_block.h"
 #include "table/table_header.h"
 #include "table/table_messages.h"
@@ -27,16 +31,55 @@ constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
 constexpr char quote = '"';
 
+// How the cells' numbers are read: as --decimal and --thousands mark them, or else as value lines
+// are, but that a ',' is never a decimal point in a ',' table, where it may as well mark the
+// thousands: no number is read two ways.
+struct cell_reading {
+  std::optional<number_marks> marks;
+  // Without --decimal, a cell with a thousands mark of its own (' or a space) may have either.
+  bool comma_decimal_too = false;
+  bool comma_table = false;
+};
+
+cell_reading reading_for(const table_options& options, cell_separator separator) {
+  cell_reading reading;
+  reading.comma_table = !separator.blank_runs && separator.character == ',';
+  if (!options.decimal && !options.thousands) return reading;
+  number_marks marks;
+  if (options.thousands) marks.thousands = *options.thousands;
+  // The one of '.' and ',' that the thousands do not take.
+  if (options.thousands == '.') marks.decimal = ',';
+  if (options.decimal) marks.decimal = *options.decimal;
+  reading.marks = marks;
+  reading.comma_decimal_too =
+      !options.decimal && marks.thousands != ',' && marks.thousands != '.' && !reading.comma_table;
+  return reading;
+}
+
+std::optional<double> marked_cell_number(std::string_view cell, const cell_reading& reading) {
+  bool is_number = false;
+  double number = marked_number(cell, *reading.marks, is_number);
+  if (!is_number && reading.comma_decimal_too) {
+    number_marks comma = *reading.marks;
+    comma.decimal = ',';
+    number = marked_number(cell, comma, is_number);
+  }
+  if (!is_number) return std::nullopt;
+  return number;
+}
+
 // A cell's number, read as a value line is, but a cell is every byte between its separators:
 // one with a zero byte is no number. First as most cells come, a number the conversion takes
 // whole, which can hold no zero byte: a search for one in every row, and a test for blanks
 // before the reading, cost the table of C0*exp(n*t) 6% more instructions (cachegrind, 10^5
 // rows of 6-digit cells), which the rows per second against the one-formula program pay.
-std::optional<double> cell_number(std::string_view cell) {
+std::optional<double> cell_number(std::string_view cell, const cell_reading& reading) {
+  if (reading.marks) return marked_cell_number(cell, reading);
   std::size_t length = 0;
   const double number = leading_number(cell, length);
   if (length == cell.size() && cell.back() != ')') return number;
   if (cell.find('\0') != std::string_view::npos) return std::nullopt;
+  if (reading.comma_table && cell.find(',') != std::string_view::npos) return std::nullopt;
   return value_line_number(cell);
 }
 
@@ -65,7 +108,9 @@ class table {
       : expr(line), options(chosen), out(answers), report(said), header(line, chosen, said) {}
 
   int take_header(std::string_view text, const given_values& given) {
-    return header.take(text, given);
+    const int status = header.take(text, given);
+    reading = reading_for(options, header.separator());
+    return status;
   }
   [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
 
@@ -77,6 +122,8 @@ class table {
   bool compute(const table_record& record);
 
  private:
+  // A line that is no row: an empty line, or the line as it came.
+  void pass_over(const table_record& record);
   bool read_cells(const table_record& record);
   void refuse_cell(const column_use& use, std::string_view cell, std::size_t line);
   void write(const table_record& record, const double* result);
@@ -86,6 +133,7 @@ class table {
   output_block& out;
   complaints& report;
   table_header header;
+  cell_reading reading;
   // One for R's tables, whose rows start with a name the header has no column for.
   std::size_t row_name = 0;
   std::size_t row_name_line = 0;  // the first row, which made every row's first cell its name
@@ -113,6 +161,15 @@ void table::append_to_header(const table_record& record) {
     out.put(quote);
   }
   out.put(record.line_end);
+}
+
+void table::pass_over(const table_record& record) {
+  if (options.append) {
+    out.put(record.text);
+    out.put(record.line_end);
+  } else {
+    out.put('\n');
+  }
 }
 
 // Splits the record and checks its cells' count; false, after the reason, when it is wrong.
@@ -164,13 +221,16 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
     err << text::column_list_separator;
     text::write_visible(err, name);
   }
+  if (reading.comma_table && !reading.marks && bare.find(',') != std::string_view::npos) {
+    err << text::comma_in_comma_table;
+  }
   err << ")\n";
 }
 
 bool table::compute(const table_record& record) {
-  // A line with nothing on it is no row, as csv readers skip it.
-  if (record.text.empty()) {
-    out.put(options.append ? record.line_end : "\n");
+  // A line with nothing on it is no row, as csv readers skip it; nor is a comment line.
+  if (record.text.empty() || record.comment) {
+    pass_over(record);
     return true;
   }
   if (!read_cells(record)) {
@@ -179,7 +239,7 @@ bool table::compute(const table_record& record) {
   }
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
-    const std::optional<double> number = cell.empty() ? std::nullopt : cell_number(cell);
+    const std::optional<double> number = cell.empty() ? std::nullopt : cell_number(cell, reading);
     if (!number) {
       refuse_cell(use, cells[use.column + row_name], record.line);
       write(record, nullptr);
@@ -209,14 +269,24 @@ void table::write(const table_record& record, const double* result) {
   std::array<char, longest_number> number{};
   char* end = number.data();
   if (result != nullptr) end = format_number(number.data(), *result, options.digits);
-  // The spreadsheets that write ';' between cells write decimal commas, and read them back.
+  // The spreadsheets that write ';' between cells write decimal commas, and read them back;
+  // a table whose decimal mark was named gets its results with it.
   const cell_separator separator = header.separator();
-  if (!separator.blank_runs && separator.character == ';') {
-    std::replace(number.data(), end, '.', ',');
-  }
+  const bool semicolons = !separator.blank_runs && separator.character == ';';
+  const bool commas = options.decimal.value_or(semicolons ? ',' : '.') == ',';
+  if (commas) std::replace(number.data(), end, '.', ',');
+  const std::string_view written(number.data(), static_cast<std::size_t>(end - number.data()));
   out.put(record.text);
   out.put(separator.blank_runs ? ' ' : separator.character);
-  out.put(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
+  // A decimal comma in a ',' table is quoted, as spreadsheets write it: one cell, not two.
+  if (commas && separator.character == ',' && !separator.blank_runs &&
+      written.find(',') != std::string_view::npos) {
+    out.put(quote);
+    out.put(written);
+    out.put(quote);
+  } else {
+    out.put(written);
+  }
   out.put(record.line_end);
 }
 
@@ -242,16 +312,110 @@ bool usable_separator(char separator) {
   return separator != quote && separator != '\n' && separator != '\r';
 }
 
-int run_table(expression& e, const given_values& given, const table_options& options,
-              // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
-              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
-  output_block results(out);
-  complaints report(err, source, results);
-  if (options.separator && !usable_separator(*options.separator)) {
-    return report.say(status_bad_usage, text::bad_separator,
-                      std::string_view(&*options.separator, 1));
+namespace {
+
+// The lines before the header that are not the table's, --skip's and the comment lines: written
+// back as they came with --append, the input's byte order mark before them, once the header is
+// taken: a table refused before its rows writes nothing. Beyond a block they go out at once, so
+// that memory stays bounded whatever the input.
+class preamble {
+ public:
+  preamble(output_block& results, bool append, bool marked)
+      : out(results), echoed(append), mark_pending(append && marked) {}
+
+  void echo(const table_record& record) {
+    if (!echoed) return;
+    take_mark();
+    held.append(record.text);
+    held.append(record.line_end);
+    if (held.size() > block_size) release();
   }
-  record_reader records(in.rdbuf(), results);
+  // The header was taken.
+  void release() {
+    take_mark();
+    out.put(held);
+    held.clear();
+  }
+
+ private:
+  void take_mark() {
+    if (mark_pending) held.append(byte_order_mark);
+    mark_pending = false;
+  }
+
+  output_block& out;
+  bool echoed;
+  bool mark_pending;
+  std::string held;
+};
+
+// Reads a gzip'd table through zlib, in `inflated`, and refuses the other compressed ones; false
+// after a refusal.
+bool take_compression(record_reader& records, std::streambuf* raw,
+                      std::unique_ptr<decompressed_input>& inflated, complaints& report) {
+  std::string_view start = records.peek(1);
+  std::optional<compression> format = compression_of(start, false);
+  while (!format) {
+    const std::string_view more = records.peek(start.size() + 1);
+    format = compression_of(more, more.size() == start.size());
+    start = more;
+  }
+  if (*format == compression::none) return true;
+  if (*format == compression::gzip) inflated = read_gzip(raw, records.unread());
+  if (inflated) {
+    records.read_through(inflated.get());
+    return true;
+  }
+  const compression_name name = name_of(*format);
+  report.start() << text::compressed_table << name.format
+                 << (*format == compression::gzip ? text::built_without_zlib
+                                                  : text::compressed_not_read)
+                 << name.command << '\n';
+  return false;
+}
+
+// A record too long to take: the line where it started, and the end of the file's reading.
+int refuse_overlong(const record_reader& records, complaints& report) {
+  return report.say(status_failed, text::record_too_long, {}, records.overlong_record_line());
+}
+
+// Reads the lines before the header and the header; false when the input ends first, after the
+// reason.
+bool read_header(record_reader& records, const table_options& options, preamble& before,
+                 table_record& record, complaints& report) {
+  for (std::size_t skipped = 0; skipped < options.skip; ++skipped) {
+    if (!records.next_line(record)) break;
+    before.echo(record);
+  }
+  records.set_comment(options.comment);
+  if (options.header) return true;
+  bool read = records.next(record);
+  for (; read && record.comment; read = records.next(record)) before.echo(record);
+  if (records.overlong_record_line() != 0) {
+    refuse_overlong(records, report);
+  } else if (!read) {
+    report.say(status_failed, text::no_header);
+  } else if (record.unclosed_quote_line != 0) {
+    report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// Every row, as it comes. A function of its own, so that the compiler puts the rows' work in the
+// loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.4% more
+// instructions (callgrind, 10^5 rows of 6-digit cells).
+int compute_rows(record_reader& records, table& rows, table_record& record) {
+  int status = status_answered;
+  while (records.next(record)) {
+    if (!rows.compute(record)) status = status_failed;
+  }
+  return status;
+}
+
+int read_table(record_reader& records, expression& e, const given_values& given,
+               const table_options& options, output_block& results, complaints& report) {
   bool marked = false;
   if (!take_encoding(records, report, marked)) return status_failed;
   table rows(e, options, results, report);
@@ -259,20 +423,52 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   // A separator not given is not known before the header is read: a quote may follow any.
   records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
                                            : std::string_view("\t;, "));
-  const bool header_in_input = !options.header;
-  if (header_in_input && !records.next(record)) return report.say(status_failed, text::no_header);
-  if (header_in_input && record.unclosed_quote_line != 0) {
-    return report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+  preamble before(results, options.append.has_value(), marked);
+  if (!read_header(records, options, before, record, report)) return status_failed;
+  std::string_view header_text = options.header ? *options.header : record.text;
+  // A header in Windows-1252, as a spreadsheet on Windows saves it, named and shown in UTF-8; the
+  // rows keep their bytes.
+  std::string in_utf8;
+  if (!is_utf8(header_text)) {
+    in_utf8 = windows_1252_in_utf8(header_text);
+    header_text = in_utf8;
   }
-  const int header = rows.take_header(header_in_input ? record.text : *options.header, given);
-  if (header != status_answered) return header;
+  const int header = rows.take_header(header_text, given);
+  if (header != status_answered) {
+    // A title or a note before the header, as scientific data often starts.
+    if (header == status_failed && !options.comment && header_text.starts_with('#')) {
+      report.say(status_failed, text::comment_hint);
+    }
+    return header;
+  }
   // The input as it came, its mark included, for the programs that wrote it to read back.
-  if (options.append && marked) results.put(byte_order_mark);
-  if (header_in_input && options.append) rows.append_to_header(record);
+  before.release();
+  if (!options.header && options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
-  int status = status_answered;
-  while (records.next(record)) {
-    if (!rows.compute(record)) status = status_failed;
+  const int status = compute_rows(records, rows, record);
+  if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
+  return status;
+}
+
+}  // namespace
+
+int run_table(expression& e, const given_values& given, const table_options& options,
+              // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
+              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
+  output_block results(out, &err);
+  complaints report(err, source, results);
+  if (options.separator && !usable_separator(*options.separator)) {
+    return report.say(status_bad_usage, text::bad_separator,
+                      std::string_view(&*options.separator, 1));
+  }
+  record_reader records(in.rdbuf(), results);
+  std::unique_ptr<decompressed_input> inflated;
+  if (!take_compression(records, in.rdbuf(), inflated, report)) return status_failed;
+  const int status = read_table(records, e, given, options, results, report);
+  // The table read so far has had its results; its compressed bytes end with the reason, when
+  // the reading went as far (a table refused at its header has no more to say).
+  if (inflated && inflated->fault() && records.input_ended()) {
+    return report.say(status_failed, *inflated->fault());
   }
   return status;
 }

@@ -42,6 +42,15 @@ struct table_options {
   std::optional<std::string_view> header;
   // The name of a last column that holds the result, after each input line as it came.
   std::optional<std::string_view> append;
+  // The cells' one decimal mark ('.' or ','), and the mark between their whole part's groups of
+  // three digits (',', '.', '\'', or ' ', which also takes the no-break spaces). Without either,
+  // a cell reads as a value line does, but that in a ',' table no ',' is a decimal point.
+  std::optional<char> decimal;
+  std::optional<char> thousands;
+  // Lines that start with this character are no rows, before the header and among the rows.
+  std::optional<char> comment;
+  // How many lines before the header are not the table's.
+  std::size_t skip = 0;
 };
 
 // Why a -c cannot stand, as its complaint says it: the status, the message, the input it is

@@ -39,6 +39,12 @@ std::string_view record_reader::peek(std::size_t count) {
   return {block.data() + begin, std::min(count, end - begin)};
 }
 
+void record_reader::read_through(std::streambuf* input) {
+  source = input;
+  begin = end = searched = 0;
+  break_at = quote_at = unknown;
+}
+
 void record_reader::skip(std::size_t count) {
   begin += count;
   searched = std::max(searched, begin);
@@ -115,11 +121,18 @@ inline std::size_t record_reader::opening_quote(std::size_t from, std::size_t pa
   }
 }
 
-bool record_reader::next(table_record& record) {
+inline bool record_reader::at_comment() {
+  if (!comment_mark || in_quote || searched != begin) return false;
+  if (begin == end && !refill()) return false;
+  return begin != end && block[begin] == *comment_mark;
+}
+
+// A line as it came, or a record whose quoted cells may hold line breaks.
+inline bool record_reader::read_record(table_record& record, bool as_line) {
   for (;;) {
     if (in_quote && !pass_quoted()) break;
     const std::size_t past = next_of('\n', searched, break_at);
-    const std::size_t opening = opening_quote(searched, past);
+    const std::size_t opening = as_line ? past : opening_quote(searched, past);
     if (opening < past) {
       in_quote = true;
       quoted = true;
@@ -135,22 +148,36 @@ bool record_reader::next(table_record& record) {
     if (!refill()) break;
   }
   // A last line without a line break is a line all the same; a quote left open runs to the end.
-  if (begin == end) return false;
+  if (begin == end || overlong_line != 0) return false;
   take(record, end, false);
   return true;
 }
 
+bool record_reader::next_line(table_record& record) { return read_record(record, true); }
+
+bool record_reader::next(table_record& record) {
+  const bool comment = at_comment();
+  const bool taken = read_record(record, comment);
+  record.comment = comment;
+  return taken;
+}
+
 // Appends what the stream has ready after the unfinished record, waiting for it if need be;
-// false at the end of input. The results gathered so far go to their stream first; waiting is
-// the stream buffer's affair: the program's own, for standard input, writes the results and
-// complaints pending before it waits.
+// false at the end of input. The results gathered so far go to their stream first, and when the
+// stream has nothing ready, on to their file: a FIFO or a terminal given as a file may make the
+// read wait, as standard input may (whose buffer flushes the program's streams itself).
 bool record_reader::refill() {
   if (source == nullptr) return false;
-  results.flush();
+  if (source->in_avail() > 0) {
+    results.flush();
+  } else {
+    results.flush_streams();
+  }
   // At the end, the offsets stay as they are for the caller.
   if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                std::streambuf::traits_type::eof())) {
     source = nullptr;
+    ended = true;
     return false;
   }
   std::memmove(block.data(), block.data() + begin, end - begin);
@@ -160,7 +187,14 @@ bool record_reader::refill() {
   searched -= begin;
   opened_at -= std::min(opened_at, begin);
   begin = 0;
-  if (end == block.size()) block.resize(block.size() * 2);
+  if (end == block.size()) {
+    if (block.size() >= longest_record) {
+      overlong_line = line;
+      source = nullptr;
+      return false;
+    }
+    block.resize(block.size() * 2);
+  }
   const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
   const auto room = static_cast<std::streamsize>(block.size() - end);
   end += static_cast<std::size_t>(source->sgetn(block.data() + end, std::min(ready, room)));

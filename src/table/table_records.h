@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -28,7 +29,12 @@ struct table_record {
   bool quoted = false;   // a cell of it starts with a quote: split_quoted reads its cells
   // Where a quote was opened that the input never closed, or 0: the text then runs to the end.
   std::size_t unclosed_quote_line = 0;
+  bool comment = false;  // a line that starts with the comment mark, taken as it came
 };
+
+// The longest record a table may hold: a quote never closed, or a file that is no table, ends
+// its reading here instead of taking all memory. A real table's record is a line or a few.
+inline constexpr std::size_t longest_record = std::size_t{16} << 20;
 
 // The records of a stream, taken from it a block at a time: one call for many lines, and a line
 // copied only when a block's end cuts it. The block grows to hold the longest record, and no more:
@@ -53,12 +59,27 @@ class record_reader {
 
   // Which bytes a quoted cell may follow: separators, or blanks.
   void set_boundaries(std::string_view bytes) { boundaries = bytes; }
+  // Reads from `input` from now on, its unread bytes dropped: a decompressor has taken them.
+  void read_through(std::streambuf* input);
+  // What peek has read and nothing has taken.
+  [[nodiscard]] std::string_view unread() const { return {block.data() + begin, end - begin}; }
+  // A line that starts with `mark` is then one record as it came, quotes and all.
+  void set_comment(std::optional<char> mark) { comment_mark = mark; }
 
-  // The next record; false at the end of input.
+  // The next record; false at the end of input, or after a record longer than longest_record.
   bool next(table_record& record);
+  // The next line as it came, quotes and all; false as `next`.
+  bool next_line(table_record& record);
+  // Whether the input was read to its end.
+  [[nodiscard]] bool input_ended() const { return ended; }
+  // The line where a record longer than longest_record started, or 0.
+  [[nodiscard]] std::size_t overlong_record_line() const { return overlong_line; }
 
  private:
   bool refill();
+  // Whether the next record starts with the comment mark.
+  bool at_comment();
+  bool read_record(table_record& record, bool as_line);
   // Moves past the rest of a quoted cell's text; false when the input ends inside it.
   bool pass_quoted();
   // The first quote from `from` on that opens a quoted cell, or `past` when none does before it.
@@ -74,6 +95,9 @@ class record_reader {
   std::streambuf* source;  // null once the input has ended
   output_block& results;
   std::string_view boundaries;
+  std::optional<char> comment_mark;
+  std::size_t overlong_line = 0;
+  bool ended = false;
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block
   std::size_t end = 0;

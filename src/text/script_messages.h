@@ -24,6 +24,11 @@ inline constexpr std::string_view not_in_expression = "variabile assente nell'es
 inline constexpr std::string_view without_value = "variabile senza valore: ";
 inline constexpr std::string_view not_a_column_choice = "non e' nella forma NOME=COLONNA: ";
 inline constexpr std::string_view bad_separator = "separatore non valido: ";
+inline constexpr std::string_view bad_decimal = "segno decimale non valido: ";
+inline constexpr std::string_view bad_thousands = "separatore delle migliaia non valido: ";
+inline constexpr std::string_view same_marks = "--decimal e --thousands con lo stesso segno: ";
+inline constexpr std::string_view bad_comment = "carattere di commento non valido: ";
+inline constexpr std::string_view bad_skip = "numero di righe da saltare non valido: ";
 inline constexpr std::string_view table_only_option = "opzione solo per le tabelle (-t): ";
 // The table mode's: a NAME=VALUE for a column, a column named twice, a row's line.
 inline constexpr std::string_view value_for_column = "NOME=VALORE per una colonna della tabella: ";

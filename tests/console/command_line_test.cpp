@@ -301,6 +301,49 @@ struct table_case {
 };
 
 const table_case table_cases[] = {
+    // How the cells write their numbers, and the lines that are not the table's.
+    {{"-t", "--thousands", ",", "x*y"}, "x,y\n\"135,450\",2\n", "270900\n", "", succeeded},
+    {{"-t", "--decimal", ",", "--thousands", ".", "x*2"},
+     "x;n\n1.234,5;a\n",
+     "2469\n",
+     "",
+     succeeded},
+    {{"-t", "--thousands=space", "x"},
+     "x;n\n1\xC2\xA0"
+     "234,5;a\n",
+     "1234.5\n",
+     "",
+     succeeded},
+    {{"-t", "--comment", "#", "--skip", "1", "x"},
+     "Titolo\n# nota\nx\n1\n# a\n2\n",
+     "1\n\n2\n",
+     "",
+     succeeded},
+    {{"-t", "--decimal", ";", "x"},
+     "",
+     "",
+     "calcola: segno decimale non valido: ; (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--thousands", "_", "x"},
+     "",
+     "",
+     "calcola: separatore delle migliaia non valido: _ (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--decimal", ".", "--thousands", ".", "x"},
+     "",
+     "",
+     "calcola: --decimal e --thousands con lo stesso segno: . (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--comment", "", "x"},
+     "",
+     "",
+     "calcola: carattere di commento non valido:  (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--skip", "due", "x"},
+     "",
+     "",
+     "calcola: numero di righe da saltare non valido: due (vedi calcola --help)\n",
+     misused},
     // Each separator, as the header shows it.
     {{"-t", "C0*exp(n*t)"}, "C0\tn\tt\n2\t1\t0.5\n1\t2\t1\n", "3.29744\n7.38906\n", "", succeeded},
     {{"--table", "C0*exp(n*t)"},
@@ -483,6 +526,12 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
   const std::string second = folder.write("secondo.tsv", "nota\tx\nuno\t5\n");
   const std::string bad_row = folder.write("riga.csv", "x\nabc\n7\n");
   const std::string missing = (folder.path / "assente.csv").string();
+  // printf 'x;k\n1,5;2\n3;4\n' | gzip -n
+  const std::string gzipped(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xab\xb0\xce\xe6\x32\xd4\x31\xb5\x36\xe2\x32\xb6"
+      "\x36\xe1\x02\x00\x6a\xdb\xb2\x45\x0e\x00\x00\x00",
+      34);
+  const std::string gzip_file = folder.write("dati.csv.gz", gzipped);
   const std::string dark = (folder.path / "a\x1b[2Jb").string();
   const std::string shown_dark = (folder.path / "a\\x1b[2Jb").string();
   struct file_case {
@@ -493,6 +542,14 @@ TEST(command_line_test, each_file_is_a_table_of_its_own_read_in_order) {
     int status;
   };
   const file_case file_cases[] = {
+#ifdef CALCOLA_HAVE_ZLIB
+      // A gzip'd table as a file and on standard input, written back uncompressed.
+      {{"-t", "x*k", gzip_file, "-", "-a", "r"},
+       gzipped,
+       "x;k;r\n1,5;2;3\n3;4;12\nx;k;r\n1,5;2;3\n3;4;12\n",
+       "",
+       succeeded},
+#endif
       // A NAME=VALUE for one file's column: that file alone is refused, and the worst status
       // counts; options stand between the files too.
       {{"-t", "x*k", first, "-d", "3", second, "k=10"},

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "support/child_process.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace calcola {
 namespace {
@@ -88,6 +94,36 @@ TEST(interactive_test, every_prompt_is_shown_before_the_program_waits_for_its_an
   std::ifstream recorded(CALCOLA_TRANSCRIPTS "/worked/with_variables.out", std::ios::binary);
   EXPECT_EQ(calcola.printed, std::string(std::istreambuf_iterator<char>(recorded), {}));
 }
+
+#ifndef _WIN32
+// A program that writes rows into a FIFO given as the table's file, and reads each result before
+// it writes the next row, as it would through standard input.
+TEST(interactive_test, a_fifo_given_as_a_table_file_gets_each_result_before_the_next_read) {
+  if (!child_process::unsupported_reason().empty()) {
+    GTEST_SKIP() << child_process::unsupported_reason();
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("calcola-fifo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "righe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    child_process calcola(CALCOLA_BINARY, {"-t", "x*2", fifo});
+    ASSERT_TRUE(calcola.started());
+    // Opening waits for the program to open its end.
+    std::ofstream rows(fifo, std::ios::binary);
+    std::string printed;
+    for (const auto& [row, result] : {std::pair{"x\n1\n", "2\n"}, std::pair{"2\n", "2\n4\n"}}) {
+      rows << row << std::flush;
+      const auto deadline = child_process::clock::now() + prompt_timeout;
+      while (printed != result && calcola.read_some(printed, deadline)) {
+      }
+      EXPECT_EQ(printed, result);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace calcola
