@@ -35,10 +35,7 @@ class table_header {
 
   [[nodiscard]] cell_separator separator() const { return separator_in_use; }
   // The bytes a quoted cell may follow in a row.
-  [[nodiscard]] std::string_view boundaries() const {
-    return separator_in_use.blank_runs ? std::string_view(" \t")
-                                       : std::string_view(&separator_in_use.character, 1);
-  }
+  [[nodiscard]] std::string_view boundaries() const { return separator_in_use.boundaries(); }
   // As the header writes them, without quotes and blanks around.
   [[nodiscard]] const std::vector<std::string>& names() const { return column_names; }
   // In the order the row holds the cells.

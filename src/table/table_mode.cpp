@@ -29,7 +29,6 @@ namespace {
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
-constexpr char quote = '"';
 
 // How the cells' numbers are read: as --decimal and --thousands mark them, or else as value lines
 // are, but that a ',' is never a decimal point in a ',' table, where it may as well mark the
@@ -146,7 +145,7 @@ void table::append_to_header(const table_record& record) {
   const std::string_view name = *options.append;
   const cell_separator separator = header.separator();
   out.put(record.text);
-  out.put(separator.blank_runs ? ' ' : separator.character);
+  out.put(separator.written());
   // Quoted where it would otherwise read as more than one cell.
   const std::string_view special = separator.blank_runs ? " \t\"\r\n" : "\"\r\n";
   if (name.find_first_of(special) == std::string_view::npos &&
@@ -277,7 +276,7 @@ void table::write(const table_record& record, const double* result) {
   if (commas) std::replace(number.data(), end, '.', ',');
   const std::string_view written(number.data(), static_cast<std::size_t>(end - number.data()));
   out.put(record.text);
-  out.put(separator.blank_runs ? ' ' : separator.character);
+  out.put(separator.written());
   // A decimal comma in a ',' table is quoted, as spreadsheets write it: one cell, not two.
   if (commas && separator.character == ',' && !separator.blank_runs &&
       written.find(',') != std::string_view::npos) {
@@ -422,7 +421,7 @@ int read_table(record_reader& records, expression& e, const given_values& given,
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
   records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
-                                           : std::string_view("\t;, "));
+                                           : any_boundary);
   preamble before(results, options.append.has_value(), marked);
   if (!read_header(records, options, before, record, report)) return status_failed;
   std::string_view header_text = options.header ? *options.header : record.text;

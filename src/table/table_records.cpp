@@ -10,12 +10,8 @@ namespace calcola {
 
 namespace {
 
-constexpr char quote = '"';
-constexpr std::string_view blanks = " \t";
 constexpr std::string_view line_break = "\n";
 constexpr std::string_view cr_line_break = "\r\n";
-// Tried in this order on a header; none of them: runs of blanks.
-constexpr std::string_view separators = "\t;,";
 
 // The line breaks before a quote that the input never closes.
 std::size_t line_breaks(std::string_view text) {

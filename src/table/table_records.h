@@ -13,10 +13,29 @@
 
 namespace calcola {
 
+// The quote of a cell as spreadsheets, R and csv writers use it (RFC 4180).
+inline constexpr char quote = '"';
+// What runs of blanks between cells are made of.
+inline constexpr std::string_view blanks = " \t";
+// The separators a header is tried for, in this order; none of them: runs of blanks.
+inline constexpr std::string_view separators = "\t;,";
+// Before the header is read the separator is not known: a quoted cell may follow any of them,
+// or a blank.
+inline constexpr std::string_view any_boundary = "\t;, ";
+static_assert(any_boundary.starts_with(separators) &&
+              any_boundary.find(' ') != std::string_view::npos);
+
 // What stands between cells: one character, or runs of blanks (spaces and tabs).
 struct cell_separator {
   char character = ' ';
   bool blank_runs = true;
+
+  // The byte written between cells: the separator, or one blank between runs of blanks.
+  [[nodiscard]] char written() const { return blank_runs ? ' ' : character; }
+  // The bytes a quoted cell may follow in a row.
+  [[nodiscard]] std::string_view boundaries() const {
+    return blank_runs ? blanks : std::string_view(&character, 1);
+  }
 };
 
 // One record of the input. Its texts last until the reader's next call.
