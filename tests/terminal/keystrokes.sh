@@ -60,7 +60,8 @@ with_single_byte_locale() {
 }
 
 check_characters() { with_characters; }
-check_characters_lang_c() { with_characters LANG=C LC_ALL=; }
+# The "C" locale is a single-byte one too: readline takes each byte as a character there.
+check_characters_lang_c() { with_single_byte_locale C; }
 check_latin1() { with_single_byte_locale it_IT.ISO-8859-1; }
 
 # Types each row's keys and Enter at the expression prompt, where the session already shows
@@ -120,13 +121,13 @@ check_keys() {
     '12+3457|3469|text:12+345 Home hex:1b1b5b46 text:7'
     '645|645|text:12+345 Left Left C-u text:6'
     '6|6|text:12+345 C-u text:6'
-    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 M-Home C-Up F1 text:1'
-    '1+1|2|text:1+ hex:1b5b357e hex:1b5b357e hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
+    '1+1|2|text:1+ F5 F12 C-PPage S-F5 M-Home C-Up F1 text:1'
+    '1+1|2|text:1+ hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
     '1+1|2|text:1+ hex:1b5b313b3348 hex:1b5b31353b327e hex:1b4f50 hex:1b5b5a hex:1b4f61 text:1'
     '1+1|2|text:1+ hex:1b5b327e hex:1b5b33347e hex:1b5b323b327e hex:1b5b33343b31367e text:1'
     '1+1|2|text:1+ hex:1b5b333424 hex:1b5b33345e hex:1b5b333440 hex:1b5b313b3241 text:1'
     '1+1|2|text:1+ hex:1b5b313b313653 hex:1b4f3250 hex:1b4f3853 hex:1b5b5b45 text:1'
-    '1+1|2|text:1+ hex:1b1b5b357e hex:1b1b4f50 hex:1b1b5b33343b31367e text:1'
+    '1+1|2|text:1+ hex:1b1b5b32347e hex:1b1b4f50 hex:1b1b5b33343b31367e text:1'
   )
   start
   type_rows 0 "${rows[@]}"
@@ -228,7 +229,7 @@ check_end_at_value() {
   expect_end 0
   expect_screen "$banner
 x+y
-x = ^D
+x =
 y =
 con
 x=0
@@ -254,19 +255,19 @@ con
 x=4
 
 il risultato e' : 4
-Desideri modificare le variabili ? (y/n) ^D
+Desideri modificare le variabili ? (y/n)
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare"
 }
 
-# Tab completes a function name; with more than one choice it lists them under the line. After
-# a prefix that no function has, and at a value prompt, it inserts nothing.
+# Tab completes a function name; with more than one choice a second Tab lists them under the
+# line. After a prefix that no function has, and at a value prompt, it inserts nothing.
 check_completion() {
   start
   at_prompt "$expression_prompt" 1 text:arct Tab 'text:1)' Enter
   wait_for_lines "^il risultato e' : 0\.785398$" 1
-  at_prompt "$expression_prompt" 2 text:2*s Tab
-  wait_for_lines '^sen\(  sqrt\(' 1
+  at_prompt "$expression_prompt" 2 text:2*s Tab Tab
+  wait_for_lines '^sen\( +sqrt\($' 1
   keys 'text:qrt(16)' Enter
   wait_for_lines "^il risultato e' : 8$" 1
   at_prompt "$expression_prompt" 3 text:2*q Tab BSpace text:3 Enter
@@ -285,7 +286,7 @@ L'espressione non ha variabili ma solo costanti
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare
 2*s
-sen(  sqrt(
+sen(   sqrt(
 2*sqrt(16)
 L'espressione non ha variabili ma solo costanti
 con
@@ -310,32 +311,31 @@ x=3
 il risultato e' : 3
 Desideri modificare le variabili ? (y/n) n
 Inserisci una espressione, es. C0*exp(n*t)
-INVIO per terminare
-^D"
+INVIO per terminare"
 }
 
-# A calcola: line of ~/.editrc binds a key; another program's line does not reach calcola. Each
-# line that libedit does not understand gets a message naming the file and the line, and the
-# lines after it still apply.
-check_editrc() {
-  printf '%s\n' 'calcola:frobnicate' 'calcola:bind ^T frob' '# a comment' 'bind "unclosed' '' \
-    'calcola:bind -s ^T sqrt(' 'othereditor:bind -s ^G 99+' >"$home/.editrc"
-  start
+# ~/.inputrc: a "$if calcola" section binds a key; another program's section does not reach
+# calcola. A line that readline does not understand gets readline's message on standard error,
+# never on standard output, and the lines after it still apply.
+check_inputrc() {
+  printf '%s\n' '$if calcola' '"\C-t": "sqrt("' '$endif' '$if othereditor' '"\C-g": "99+"' \
+    '$endif' 'set frobnicate on' '"\C-y": "7"' >"$home/.inputrc"
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- '"$program" 2>"$HOME/errors"'
   at_prompt "$expression_prompt" 1 C-t 'text:16)' Enter
   at_prompt "$expression_prompt" 2 text:1+ C-g text:1 Enter
-  at_prompt "$expression_prompt" 3 C-d
+  at_prompt "$expression_prompt" 3 text:1+ C-y Enter
+  at_prompt "$expression_prompt" 4 C-d
   expect_end 0
   local expected
-  expected=$(printf '%s\n' 'sqrt(16)' '1+1')
-  [ "$(typed_lines | head -n 2)" = "$expected" ] || fail "the typed lines are not those expected:
+  expected=$(printf '%s\n' 'sqrt(16)' '1+1' '1+7')
+  [ "$(typed_lines | head -n 3)" = "$expected" ] || fail "the typed lines are not those expected:
 $expected"
-  [ "$(results)" = "il risultato e' : 4
-il risultato e' : 2" ] || fail "the results are not 4 and 2"
-  expected="calcola: $home/.editrc:1: riga non compresa: calcola:frobnicate
-calcola: $home/.editrc:2: riga non compresa: calcola:bind ^T frob (calcola:bind: Invalid command \`frob'.)
-calcola: $home/.editrc:4: riga non compresa: bind \"unclosed
-TEST per il calcolo di espressioni mediante"
-  [ "$(joined_output | head -n 4)" = "$expected" ] || fail "the messages are not:
+  [ "$(whole_output | head -n 1)" = "TEST per il calcolo di espressioni mediante" ] ||
+    fail "the screen does not start with the banner"
+  expected="readline: $home/.inputrc: line 7: frobnicate: unknown variable name"
+  # Ctrl-G rings the bell there too, as readline does.
+  [ "$(tr -d '\a' <"$home/errors")" = "$expected" ] || fail "standard error is not:
 $expected"
 }
 
@@ -506,11 +506,10 @@ b=3
 il risultato e' : 5
 Desideri modificare le variabili ? (y/n) n
 Inserisci una espressione, es. C0*exp(n*t)
-INVIO per terminare
-^D"
+INVIO per terminare"
 }
 
-# Alt-x would open libedit's command line, where "bind -v" changes the mode: it does nothing,
+# Alt-x, which some line editors give a command line of their own to, does nothing here:
 # the line stays and the mode too (Escape and a digit is then Alt and the digit, the digit).
 check_alt_x() {
   start
@@ -544,12 +543,12 @@ check_search_at_value() {
 il risultato e' : 6" ] || fail "the results are not 3 and 6"
 }
 
-# vi mode from ~/.editrc: in insert mode the terminal's keys act as in emacs mode (Right and End
+# vi mode from ~/.inputrc: in insert mode the terminal's keys act as in emacs mode (Right and End
 # up to the end of the line, Delete at the end deletes nothing, Up puts the cursor at the end),
 # keys that nothing is bound to insert nothing, and Tab completes; Escape alone goes to command
 # mode, where vi's keys work.
 check_vi_mode() {
-  printf '%s\n' 'calcola:bind -v' >"$home/.editrc"
+  printf '%s\n' '$if calcola' 'set editing-mode vi' '$endif' >"$home/.inputrc"
   local rows=(
     '12+6345|6357|text:12+345 Left Left Left text:6'
     '712+3458|4170|text:12+345 Home text:7 End text:8'
@@ -559,7 +558,7 @@ check_vi_mode() {
     '2+345|347|text:12+345 Home Delete'
     '12+34|46|text:12+345 Delete BSpace'
     '645|645|text:12+345 Left Left C-u text:6'
-    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 C-Up F1 text:1'
+    '1+1|2|text:1+ F5 F12 C-PPage S-F5 C-Up F1 text:1'
     'arctan(1)|0.785398|text:arct Tab text:1)'
     'arctan(1)*4|3.14159|Up text:*4'
     '2+3|5|text:2+34 Escape text:x'
