@@ -40,10 +40,9 @@ constexpr int sequence_pause_ms = 100;
 constexpr int wait_without_end = -1;
 constexpr int microseconds_per_ms = 1000;
 constexpr std::size_t read_size = 256;
-// The key that calcola's Ctrl-C pushes to readline, to end the line through readline's own
-// accept, which puts back the history lines edited meanwhile. A C1 control: no keyboard sends it
-// as a key of its own.
-constexpr int discard_key = 0x9c;
+// The key that calcola's Ctrl-C pushes to readline, in a keymap of its own, to end the line
+// through readline's own accept, which puts back the history lines edited meanwhile.
+constexpr int discard_key = '\r';
 // What readline writes to turn bracketed paste off, for a signal that ends the program while a
 // line is edited.
 constexpr std::string_view paste_off = "\x1b[?2004l";
@@ -170,6 +169,7 @@ readline_input::readline_input(opening /*only open_at_terminal*/, std::ostream& 
 
 readline_input::~readline_input() {
   clear_history();
+  if (discarding != nullptr) rl_free_keymap(discarding);
   current = nullptr;
 }
 
@@ -200,9 +200,8 @@ void readline_input::start_readline() {
     rl_variable_bind("output-meta", "on");
     rl_variable_bind("convert-meta", "off");
   }
-  for (const Keymap map : {emacs_standard_keymap, vi_insertion_keymap, vi_movement_keymap}) {
-    rl_bind_key_in_map(discard_key, &end_discarded_line, map);
-  }
+  discarding = rl_make_bare_keymap();
+  rl_bind_key_in_map(discard_key, &end_discarded_line, discarding);
   stifle_history(history_size);
 }
 
@@ -355,8 +354,11 @@ void readline_input::discard_line() {
   typed.clear();
   checked = 0;
   pasted.clear();
+  const Keymap editing_keys = rl_get_keymap();
+  rl_set_keymap(discarding);
   rl_execute_next(discard_key);
   rl_callback_read_char();
+  rl_set_keymap(editing_keys);
   finished.reset();
 }
 
@@ -676,7 +678,7 @@ int readline_input::paste(int /*count*/, int /*key*/) {
   text = with_line_feeds(text);
   // In vi's command mode a paste is text, not commands.
   if (rl_editing_mode == vi_editing_mode && rl_get_keymap() == vi_movement_keymap) {
-    rl_vi_insertion_mode(1, 'i');
+    rl_vi_append_mode(1, 'a');
   }
   const std::size_t line_end = text.find('\n');
   rl_insert_text(text.substr(0, line_end).c_str());

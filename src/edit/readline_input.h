@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "edit/keys.h"
 #include "edit/line_input.h"
 #include "edit/signals.h"
 
@@ -98,6 +99,8 @@ class readline_input final : public line_input {
   // The rest of a paste, its line ends as LF.
   std::string pasted;
   signal_watch signals;
+  // The one key of discard_line, alone, so that no key typed can reach its command.
+  Keymap discarding = nullptr;
 };
 
 }  // namespace calcola

@@ -395,19 +395,21 @@ wait_for_resized_rows() {
 }
 
 # `rows` prints the rows to compare (rows_under_prompt, or screen for the whole screen).
+# The rows as the screen shows them, without the blanks at their ends.
+trimmed() { sed 's/ *$//' <<<"$1"; }
+# A third argument is the line to type, of 101 to 129 characters.
 resize_and_enter() {
-  local prompt=$1 rows=$2 line
-  line=$(seq -s + 1 44 | cut -c 1-122)
+  local prompt=$1 rows=$2 line=${3:-$(seq -s + 1 44 | cut -c 1-122)}
   keys "text:$line"
-  wait_for_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}" "$rows"
+  wait_for_rows "$(trimmed "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}")" "$rows"
   tmx resize-window -t "$session" -x 50
-  wait_for_resized_rows "$prompt${line:0:$((50 - ${#prompt}))}
+  wait_for_resized_rows "$(trimmed "$prompt${line:0:$((50 - ${#prompt}))}
 ${line:$((50 - ${#prompt})):50}
-${line:$((100 - ${#prompt}))}" "$rows"
+${line:$((100 - ${#prompt}))}")" "$rows"
   tmx resize-window -t "$session" -x 80
-  wait_for_resized_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}" "$rows"
+  wait_for_resized_rows "$(trimmed "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}")" "$rows"
   keys Enter
 }
 
@@ -483,10 +485,10 @@ INVIO per terminare
 
 # A bracketed paste, CR LF line ends and a Tab in it, as tmux's paste-buffer -p -r delivers a
 # block copied from Windows: the same session as its lines typed one by one, the Tab a blank
-# rather than a completion. The terminal type is one whose terminfo entry has bracketed paste.
-check_paste() {
-  # shellcheck disable=SC2016 # the pane's shell expands it
-  start -- 'TERM=xterm-256color "$program"'
+# rather than a completion. readline turns bracketed paste on at every terminal but "dumb", its
+# terminfo entry says so or not (screen's, linux's do not).
+with_paste() {
+  start -- "TERM=$1 \"\$program\""
   wait_for_lines "$expression_prompt" 1
   wait_for_editor
   printf 'a\t+b\r\n2\r\n3\r\nn\r\n' >"$work/pasted"
@@ -508,6 +510,8 @@ Desideri modificare le variabili ? (y/n) n
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare"
 }
+check_paste() { with_paste xterm-256color; }
+check_paste_without_terminfo() { with_paste linux; }
 
 # Alt-x, which some line editors give a command line of their own to, does nothing here:
 # the line stays and the mode too (Escape and a digit is then Alt and the digit, the digit).
@@ -660,6 +664,227 @@ check_interrupt_without_editor() {
   done
   keys text:2+3 C-c
   expect_end 130
+}
+
+# Down or Ctrl-N at the newest line leaves the line being typed as it is, at the expression prompt
+# and at a value prompt, in emacs mode and in vi mode.
+with_down_at_newest() {
+  start
+  at_prompt "$expression_prompt" 1 text:x*2 Down C-n Enter
+  at_prompt '^x =' 1 text:12 Down C-n Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 text:1+2 Down Enter
+  wait_for_lines "^il risultato e' : " 2
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  [ "$(results)" = "il risultato e' : 24
+il risultato e' : 3" ] || fail "Down changed the line: the results are not 24 and 3"
+}
+check_down_at_newest() { with_down_at_newest; }
+check_down_at_newest_vi() {
+  printf '%s\n' 'set editing-mode vi' >"$home/.inputrc"
+  with_down_at_newest
+}
+
+# A key during a Ctrl-R search ends the search and acts, on the line that the search found.
+check_keys_end_search() {
+  local rows=(
+    '11+34|45|text:11+34'
+    '22+34|56|text:22+34'
+    '33+34|67|text:33+34'
+    '44+34|78|text:44+34'
+    '55+34|89|text:55+34'
+    '11+349|360|C-r text:11+ End text:9'
+    '922+34|956|C-r text:22+ Home text:9'
+    '339+34|373|C-r text:33+ C-Right text:9'
+    '4+34|38|C-r text:44+ Delete'
+    '59+34|93|C-r text:55+ Right Delete text:9'
+  )
+  start
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# One Ctrl-G leaves a search that found nothing and puts back the line from before it; Ctrl-C
+# during a search asks the same question again, with no row of the search left below.
+check_search_abort() {
+  start
+  at_prompt "$expression_prompt" 1 text:7*3 Enter
+  at_prompt "$expression_prompt" 2 text:5+ C-r text:zz
+  wait_for_lines '^\(failed reverse-i-search\)`zz' 1
+  keys C-g
+  wait_for_rows '5+'
+  keys text:1 Enter
+  wait_for_lines "^il risultato e' : 6$" 1
+  at_prompt "$expression_prompt" 3 C-r text:7
+  wait_for_lines '^\(reverse-i-search\)`7' 1
+  keys C-c
+  at_prompt "$expression_prompt" 4 text:2+2 Enter
+  wait_for_lines "^il risultato e' : 4$" 1
+  at_prompt "$expression_prompt" 5 C-d
+  expect_end 0
+  [ "$(typed_lines | sed -n 3,4p)" = "7*3^C
+2+2" ] || fail "Ctrl-C in the search did not end the line"
+}
+
+# vi mode: a search that finds nothing keeps the line; a paste in command mode is text, after the
+# cursor, where vi commands would have deleted the line ("dd") and ended the program (Enter on an
+# empty line).
+check_vi_search_and_paste() {
+  printf '%s\n' 'set editing-mode vi' >"$home/.inputrc"
+  start -- 'TERM=xterm-256color "$program"'
+  at_prompt "$expression_prompt" 1 text:7+8 Escape text:/zz Enter text:A1 Enter
+  wait_for_lines "^il risultato e' : 88$" 1
+  at_prompt "$expression_prompt" 2 text:1+ Escape
+  wait_for_rows '1+'
+  printf 'dd' >"$work/pasted"
+  tmx load-buffer -b pasted "$work/pasted"
+  tmx paste-buffer -p -r -b pasted -t "$session"
+  keys Enter
+  at_prompt '^dd =' 1 text:5 Enter
+  wait_for_lines "^il risultato e' : 6$" 1
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+}
+
+# A CSI or SS3 sequence that nothing is bound to is dropped whole, to its final byte: xterm's
+# modifyOtherKeys Ctrl-Enter, the CSI u form, a key number no terminal sends, SS3 with a
+# parameter; the key after each is the key.
+check_unknown_sequences() {
+  local rows=(
+    '1+1|2|text:1+ hex:1b5b32373b353b31337e text:1'
+    '1+1|2|text:1+ hex:1b5b39393b3575 text:1'
+    '1+1|2|text:1+ hex:1b5b33357e text:1'
+    '1+1|2|text:1+ hex:1b4f3551 hex:1b5b3939393b397a text:1'
+    '2+1|3|text:1+ hex:1b5b33357e Home Delete text:2 End text:1'
+  )
+  start
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# Ctrl-L with the cursor on the second row of a wrapped line: the question, then the whole line,
+# at the expression prompt and at a value prompt.
+check_clear_wrapped_line() {
+  start
+  tmx resize-window -t "$session" -x 60
+  local line
+  line=$(seq -s + 1 30)
+  at_prompt "$expression_prompt" 1 "text:x+$line" Left C-l
+  wait_for_rows "Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+x+${line:0:58}
+${line:58}" screen
+  keys Enter
+  local digits
+  digits=$(printf '1234567890%.0s' {1..7})
+  at_prompt '^x =' 1 "text:$digits" Left C-l
+  wait_for_rows "x = ${digits:0:56}
+${digits:56}" screen
+  keys C-u text:1 Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# A resize leaves no stale rows of a line with blanks in it, at the expression prompt and at the
+# (y/n) question, whose answer may have blanks too.
+check_resize_blanks() {
+  start
+  tmx resize-window -t "$session" -x 80
+  wait_for_lines "$expression_prompt" 1
+  wait_for_editor
+  local line
+  resize_and_enter '' rows_under_prompt "x + $(seq -s ' + ' 1 27)"
+  at_prompt '^x =' 1 text:2 Enter
+  at_prompt "$question" 1
+  resize_and_enter 'Desideri modificare le variabili ? (y/n) ' rows_from_question \
+    "$(printf 'n %.0s' {1..52})n"
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+# The screen's rows from the last (y/n) question down.
+rows_from_question() {
+  screen | awk '/^Desideri/ { rows = "" } { rows = rows $0 "\n" } END { printf "%s", rows }'
+}
+
+# Zero-width characters (a combining accent, U+200B, a variation selector) keep their place: the
+# cursor moves over the line as shown, and Ctrl-L shows them again.
+check_zero_width() {
+  start
+  at_prompt "$expression_prompt" 1 'text:café' 'text:​' 'text:✔️' text:+1 Home text:x C-l
+  wait_for_rows 'Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+xcafé​✔️+1' screen
+  keys End BSpace text:2 Enter
+  wait_for_lines '^errore sintattico$' 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  typed_lines | grep -qx 'xcafé​✔️+2' || fail "the line is not the one typed"
+}
+
+# The list of Tab under a wrapped line leaves the line whole, under the list.
+check_completion_wrapped() {
+  start
+  tmx resize-window -t "$session" -x 40
+  local line
+  line=$(seq -s + 1 20)+s
+  at_prompt "$expression_prompt" 1 "text:$line" Tab Tab
+  wait_for_lines '^sen\( +sqrt\($' 1
+  wait_for_rows "${line:0:40}
+${line:40}
+sen(   sqrt(
+${line:0:40}
+${line:40}"
+  keys 'text:qrt(4)' Enter
+  wait_for_lines "^il risultato e' : 212$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# At TERM=dumb a long line scrolls sideways on its one row, as bash's does; Ctrl-L puts the
+# question and the line on rows of their own.
+check_dumb_terminal() {
+  start -- 'TERM=dumb "$program"'
+  local line
+  line=$(seq -s + 1 50)
+  at_prompt "$expression_prompt" 1 "text:$line"
+  wait_for_rows '<...0|1' dumb_rows
+  keys Home text:7
+  wait_for_rows '7...>|1' dumb_rows
+  keys C-l
+  wait_for_rows 'Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+7...>' dumb_screen_tail
+  keys Enter
+  wait_for_lines "^il risultato e' : 1345$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+# Each row under the prompt as its first and last characters, and whether it fits.
+dumb_rows() {
+  rows_under_prompt | awk 'length($0) > 0 { printf "%s...%s|%d\n", substr($0, 1, 1), substr($0, length($0)), length($0) < 100 }'
+}
+# The screen's last three rows, the line's as dumb_rows shows it.
+dumb_screen_tail() {
+  screen | awk 'length($0) > 0' | tail -n 3 | awk 'NR < 3 { print; next } { printf "%s...%s", substr($0, 1, 1), substr($0, length($0)) }'
+}
+
+# A terminal type that terminfo does not know: an Italian message on standard error, and the
+# dumb terminal's behaviour.
+check_unknown_terminal() {
+  start -- 'TERM=nosuchterminal "$program" 2>"$HOME/errors"'
+  at_prompt "$expression_prompt" 1 text:2+3 Enter
+  wait_for_lines "^il risultato e' : 5$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  local expected="calcola: tipo di terminale sconosciuto (TERM=nosuchterminal): la riga si \
+modifica come su un terminale 'dumb'"
+  [ "$(cat "$home/errors")" = "$expected" ] || fail "standard error is not:
+$expected"
 }
 
 # The cases are the functions named check_CASE, and only they: tests/terminal/CMakeLists.txt
