@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,6 @@
 #include <readline/readline.h>
 // clang-format on
 
-#include "edit/key_sequences.h"
 #include "edit/keys.h"
 #include "model/operation.h"
 #include "model/text.h"
@@ -34,12 +32,8 @@ readline_input* current = nullptr;
 
 // Expressions this run keeps for recall; older ones drop out.
 constexpr int history_size = 1000;
-// How long the rest of a key's escape sequence may take to come after its first byte: a terminal
-// sends it at once, a person cannot type that fast.
-constexpr int sequence_pause_ms = 100;
 constexpr int wait_without_end = -1;
 constexpr int microseconds_per_ms = 1000;
-constexpr std::size_t read_size = 256;
 // The key that calcola's Ctrl-C pushes to readline, in a keymap of its own, to end the line
 // through readline's own accept, which puts back the history lines edited meanwhile.
 constexpr int discard_key = '\r';
@@ -87,27 +81,6 @@ bool in_c_locale() {
   return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
-constexpr unsigned char first_non_ascii = 0x80;
-
-// The length of the character at the front of `bytes` in the locale's character set; 0 when they
-// may be the start of a longer one, nothing when no character starts there.
-std::optional<std::size_t> character_length(std::string_view bytes) {
-  std::mbstate_t state{};
-  wchar_t character = 0;
-  const std::size_t length = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
-  if (length == static_cast<std::size_t>(-2)) return 0;
-  if (length == static_cast<std::size_t>(-1)) return std::nullopt;
-  return length == 0 ? 1 : length;
-}
-
-std::string replacement_character() {
-  std::mbstate_t state{};
-  std::array<char, MB_LEN_MAX> bytes{};
-  const std::size_t length = std::wcrtomb(bytes.data(), L'\uFFFD', &state);
-  if (length == static_cast<std::size_t>(-1)) return "?";
-  return {bytes.data(), length};
-}
-
 // What a terminal answers to "ESC [ 6 n": ESC [ row ; column R, both from 1.
 constexpr std::string_view cursor_report_request = "\x1b[6n";
 constexpr std::size_t octal_width = 4;
@@ -120,13 +93,6 @@ std::size_t character_width(wchar_t c, std::size_t column) {
   if (std::iswcntrl(static_cast<wint_t>(c)) != 0) return control_width;
   const int width = wcwidth(c);
   return width < 0 ? octal_width : static_cast<std::size_t>(width);
-}
-
-bool is_bound(std::string_view sequence) {
-  int type = 0;
-  rl_command_func_t* command =
-      rl_function_of_keyseq_len(sequence.data(), sequence.size(), rl_get_keymap(), &type);
-  return (type == ISFUNC && command != nullptr) || type == ISMACR;
 }
 
 // The pasted text as lines: a CR LF pair, or a CR alone, is one line end.
@@ -309,8 +275,8 @@ readline_input::outcome readline_input::run_editor(std::string_view prompt, std:
         discard_line();
         break;
       }
-      pass_keys_through();
-      if (checked > 0) rl_callback_read_char();
+      keys.pass_keys_through();
+      if (keys.ready()) rl_callback_read_char();
     }
   }
   std::fflush(rl_outstream);
@@ -322,8 +288,8 @@ readline_input::outcome readline_input::run_editor(std::string_view prompt, std:
 
 bool readline_input::wait_for_input() {
   for (;;) {
-    if (checked > 0 || !typed.empty()) return true;
-    if (terminal_gone) return false;
+    if (keys.ready() || !keys.empty()) return true;
+    if (keys.terminal_gone()) return false;
     std::array<pollfd, 2> watched{
         {{STDIN_FILENO, POLLIN, 0}, {signals.wake_descriptor(), POLLIN, 0}}};
     if (poll(watched.data(), watched.size(), wait_without_end) < 0) {
@@ -331,7 +297,7 @@ bool readline_input::wait_for_input() {
       return false;
     }
     if (watched[1].revents != 0) return true;
-    if (watched[0].revents != 0 && !fill(0) && terminal_gone) return false;
+    if (watched[0].revents != 0 && !keys.fill(0) && keys.terminal_gone()) return false;
   }
 }
 
@@ -351,8 +317,7 @@ bool readline_input::act_on_signals() {
 // or a key sequence half typed ends first.
 void readline_input::discard_line() {
   rl_callback_sigcleanup();
-  typed.clear();
-  checked = 0;
+  keys.clear();
   pasted.clear();
   const Keymap editing_keys = rl_get_keymap();
   rl_set_keymap(discarding);
@@ -420,7 +385,7 @@ bool readline_input::starts_above_screen(std::size_t rows_above) {
   if (ask == nullptr || std::string_view(ask) != cursor_report_request) return false;
   std::fputs(ask, rl_outstream);
   std::fflush(rl_outstream);
-  const std::optional<int> row = cursor_row();
+  const std::optional<int> row = keys.cursor_row();
   return row && static_cast<std::size_t>(*row) < rows_above;
 }
 
@@ -436,21 +401,6 @@ void readline_input::redraw_unseen() {
   rl_forced_update_display();
   rl_outstream = terminal;
   std::fclose(nowhere);  // NOLINT(cppcoreguidelines-owning-memory): opened just above
-}
-
-// The cursor's row, from 0, from the report that the terminal sends once asked; nothing when none
-// came in time. The report is taken out of what was typed, and the keys typed meanwhile stay.
-std::optional<int> readline_input::cursor_row() {
-  constexpr int report_wait_ms = 500;
-  for (;;) {
-    const std::optional<cursor_report> report = find_cursor_report(typed);
-    if (report) {
-      typed.erase(report->offset, report->length);
-      checked = 0;
-      return report->row;
-    }
-    if (!fill(report_wait_ms)) return std::nullopt;
-  }
 }
 
 // Screen columns from the start of the prompt to the cursor, as readline draws the line.
@@ -501,108 +451,14 @@ void readline_input::show_pasted_line(std::string_view prompt, std::string_view 
   out.flush();
 }
 
-bool readline_input::fill(int timeout_ms) {
-  pollfd terminal{STDIN_FILENO, POLLIN, 0};
-  for (;;) {
-    const int ready = poll(&terminal, 1, timeout_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    std::array<char, read_size> bytes{};
-    const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (count <= 0) {
-      terminal_gone = true;
-      return false;
-    }
-    typed.append(bytes.data(), static_cast<std::size_t>(count));
-    return true;
-  }
-}
-
-// Lets the next key go to readline: a byte, or an escape sequence whole. A sequence after an ESC
-// (Alt, as metaSendsEscape sends it) goes as the key with Alt where that is bound, else as the
-// key alone. A sequence that nothing is bound to is dropped whole.
-void readline_input::pass_keys_through() {
-  while (checked == 0 && !typed.empty()) {
-    sequence_scan scan = scan_key_sequence(typed);
-    while (scan.state == sequence_state::incomplete && fill(sequence_pause_ms)) {
-      scan = scan_key_sequence(typed);
-    }
-    if (scan.state == sequence_state::none) {
-      pass_character_through();
-      return;
-    }
-    if (scan.state == sequence_state::incomplete) {
-      checked = 1;
-      return;
-    }
-    const std::string sequence = typed.substr(0, scan.length);
-    const bool after_escape = sequence[1] == '\x1b';
-    // In vi mode an Escape before a key is vi's Escape, the key goes on its own after it.
-    if (after_escape && rl_editing_mode == vi_editing_mode) {
-      checked = 1;
-      return;
-    }
-    std::string as_bound;
-    if (is_bound(sequence)) {
-      as_bound = sequence;
-    } else if (after_escape) {
-      const std::string key = sequence.substr(1);
-      const std::string alt = with_alt(key);
-      if (!alt.empty() && is_bound(alt)) {
-        as_bound = alt;
-      } else if (is_bound(key)) {
-        as_bound = key;
-      }
-    }
-    typed.replace(0, scan.length, as_bound);
-    checked = as_bound.size();
-  }
-}
-
-// readline drops a byte that begins no character of the locale's set, and the line would be read
-// without it: it stands as U+FFFD instead ("?" where the set has no such character), on the
-// screen and in the line, which is then refused as the same bytes through a pipe are.
-void readline_input::pass_character_through() {
-  const auto first = static_cast<unsigned char>(typed.front());
-  if (MB_CUR_MAX == 1 || first < first_non_ascii) {
-    checked = 1;
-    return;
-  }
-  std::optional<std::size_t> length = character_length(typed);
-  while (length == 0 && fill(sequence_pause_ms)) length = character_length(typed);
-  if (length.value_or(0) != 0) {
-    checked = *length;
-    return;
-  }
-  const std::string replacement = replacement_character();
-  typed.replace(0, 1, replacement);
-  checked = replacement.size();
-}
-
-int readline_input::take_byte() {
-  while (typed.empty()) {
-    if (terminal_gone || (!fill(wait_without_end) && terminal_gone)) return EOF;
-  }
-  const auto byte = static_cast<unsigned char>(typed.front());
-  typed.erase(0, 1);
-  if (checked > 0) --checked;
-  return byte;
-}
-
-int readline_input::read_byte(std::FILE* /*stream*/) { return current->take_byte(); }
+int readline_input::read_byte(std::FILE* /*stream*/) { return current->keys.take_byte(); }
 
 // Whether a key is there for readline within its keyboard timeout: bytes that may go to it, or
 // new ones that the terminal sends meanwhile.
 int readline_input::input_available() {
-  readline_input& input = *current;
-  if (input.checked == 0 && input.typed.empty()) {
-    const int timeout_us = rl_set_keyboard_input_timeout(0);
-    rl_set_keyboard_input_timeout(timeout_us);
-    (void)input.fill(timeout_us / microseconds_per_ms);
-  }
-  input.pass_keys_through();
-  return input.checked > 0 ? 1 : 0;
+  const int timeout_us = rl_set_keyboard_input_timeout(0);
+  rl_set_keyboard_input_timeout(timeout_us);
+  return current->keys.available(timeout_us / microseconds_per_ms) ? 1 : 0;
 }
 
 void readline_input::line_done(char* text) {

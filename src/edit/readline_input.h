@@ -12,6 +12,7 @@
 #include "edit/keys.h"
 #include "edit/line_input.h"
 #include "edit/signals.h"
+#include "edit/typed_keys.h"
 
 namespace calcola {
 
@@ -56,7 +57,6 @@ class readline_input final : public line_input {
   // cursor's, as the terminal reports the cursor's row; false where it cannot tell.
   [[nodiscard]] bool starts_above_screen(std::size_t rows_above);
   void redraw_unseen();
-  [[nodiscard]] std::optional<int> cursor_row();
   [[nodiscard]] static std::size_t columns_to_cursor();
   // Keeps an expression for recall, as it was entered.
   static void remember(const std::string& line);
@@ -64,13 +64,6 @@ class readline_input final : public line_input {
   // The next whole line of a paste, which stands for a typed line; the rest of the paste waits.
   std::optional<std::string> next_pasted_line();
   void show_pasted_line(std::string_view prompt, std::string_view line);
-
-  // The keys typed, as readline gets them: a key's escape sequence read whole, and dropped when
-  // nothing is bound to it (see edit/key_sequences.h).
-  bool fill(int timeout_ms);
-  void pass_keys_through();
-  void pass_character_through();
-  int take_byte();
 
   // readline's hooks and calcola's commands, which reach this object through `current`.
   static int read_byte(std::FILE* stream);
@@ -92,10 +85,7 @@ class readline_input final : public line_input {
   // The line readline handed over, once it has.
   std::optional<std::string> finished;
   bool finished_at_end = false;
-  // What the terminal sent that readline has not read; the first `checked` bytes may go to it.
-  std::string typed;
-  std::size_t checked = 0;
-  bool terminal_gone = false;
+  typed_keys keys;
   // The rest of a paste, its line ends as LF.
   std::string pasted;
   signal_watch signals;
