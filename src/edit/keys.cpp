@@ -63,6 +63,11 @@ constexpr char ctrl_r = '\x12';
 constexpr char ctrl_s = '\x13';
 constexpr const char* paste_start = "\x1b[200~";
 
+// readline's keymaps, which its header declares as arrays.
+Keymap emacs_keys() { return static_cast<Keymap>(emacs_standard_keymap); }
+Keymap vi_insert_keys() { return static_cast<Keymap>(vi_insertion_keymap); }
+Keymap vi_command_keys() { return static_cast<Keymap>(vi_movement_keymap); }
+
 void bind_in(Keymap map, const own_commands& commands) {
   for (const sequence_binding& binding : sequence_bindings) {
     rl_bind_keyseq_in_map(binding.sequence, binding.command, map);
@@ -73,19 +78,19 @@ void bind_in(Keymap map, const own_commands& commands) {
 }  // namespace
 
 void bind_keys(const own_commands& commands) {
-  bind_in(emacs_standard_keymap, commands);
-  bind_in(vi_insertion_keymap, commands);
-  bind_in(vi_movement_keymap, commands);
-  for (const Keymap map : {emacs_standard_keymap, vi_insertion_keymap}) {
+  bind_in(emacs_keys(), commands);
+  bind_in(vi_insert_keys(), commands);
+  bind_in(vi_command_keys(), commands);
+  for (const Keymap map : {emacs_keys(), vi_insert_keys()}) {
     rl_bind_key_in_map(ctrl_l, commands.clear_screen, map);
     rl_bind_key_in_map(ctrl_r, commands.search_back, map);
     rl_bind_key_in_map(ctrl_s, commands.search_forward, map);
   }
-  rl_bind_key_in_map(ctrl_l, commands.clear_screen, vi_movement_keymap);
+  rl_bind_key_in_map(ctrl_l, commands.clear_screen, vi_command_keys());
   // Alt and a digit types the digit: readline would start a repeat count, unseen, that the next
   // key would then obey.
   for (char digit = '0'; digit <= '9'; ++digit) {
-    rl_bind_keyseq_in_map(std::string{'\x1b', digit}.c_str(), rl_insert, emacs_standard_keymap);
+    rl_bind_keyseq_in_map(std::string{'\x1b', digit}.c_str(), rl_insert, emacs_keys());
   }
 }
 

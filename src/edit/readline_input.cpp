@@ -28,6 +28,7 @@ namespace calcola {
 namespace {
 
 // readline keeps its state in globals: its hooks reach the one reader through this.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): readline's hooks take none
 readline_input* current = nullptr;
 
 // Expressions this run keeps for recall; older ones drop out.
@@ -87,12 +88,16 @@ constexpr std::size_t octal_width = 4;
 constexpr std::size_t tab_width = 8;
 constexpr std::size_t control_width = 2;
 
-// The columns readline gives a character at `column`.
-std::size_t character_width(wchar_t c, std::size_t column) {
-  if (c == L'\t') return tab_width - column % tab_width;
-  if (std::iswcntrl(static_cast<wint_t>(c)) != 0) return control_width;
-  const int width = wcwidth(c);
-  return width < 0 ? octal_width : static_cast<std::size_t>(width);
+// Moves `column` past a character as readline draws it.
+void advance(std::size_t& column, wchar_t c) {
+  if (c == L'\t') {
+    column += tab_width - column % tab_width;
+  } else if (std::iswcntrl(static_cast<wint_t>(c)) != 0) {
+    column += control_width;
+  } else {
+    const int width = wcwidth(c);
+    column += width < 0 ? octal_width : static_cast<std::size_t>(width);
+  }
 }
 
 // The pasted text as lines: a CR LF pair, or a CR alone, is one line end.
@@ -235,7 +240,8 @@ readline_input::outcome readline_input::edit(std::string_view prompt, line_kind 
   history_set_history_state(&none);
   const outcome got = run_editor(prompt, line);
   history_set_history_state(expressions);
-  std::free(expressions);  // NOLINT(cppcoreguidelines-no-malloc): readline's own allocation
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): readline's
+  std::free(expressions);
   return got;
 }
 
@@ -393,6 +399,7 @@ bool readline_input::starts_above_screen(std::size_t rows_above) {
 // scrollback: readline draws it where nothing shows, so that its idea of the screen is the
 // terminal's, and the line stays whole for the next resize.
 void readline_input::redraw_unseen() {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): closed below, once readline has drawn
   std::FILE* nowhere = std::fopen("/dev/null", "w");
   if (nowhere == nullptr) return;
   std::FILE* terminal = rl_outstream;
@@ -417,7 +424,7 @@ std::size_t readline_input::columns_to_cursor() {
         column += octal_width;
         length = 1;
       } else {
-        column += character_width(c, column);
+        advance(column, c);
       }
       text.remove_prefix(length);
     }
@@ -437,7 +444,7 @@ std::optional<std::string> readline_input::next_pasted_line() {
 
 // A pasted line stands on the screen as if typed and entered; its control characters, which the
 // terminal would obey, show as readline shows them ("^[").
-void readline_input::show_pasted_line(std::string_view prompt, std::string_view line) {
+void readline_input::show_pasted_line(std::string_view prompt, const std::string& line) {
   out << prompt;
   for (const char c : line) {
     const auto byte = static_cast<unsigned char>(c);
@@ -469,7 +476,8 @@ void readline_input::line_done(char* text) {
     return;
   }
   current->finished = std::string(text);
-  std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): readline's own allocation
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): readline's
+  std::free(text);
 }
 
 char** readline_input::complete(const char* text, int /*start*/, int /*end*/) {
@@ -533,7 +541,8 @@ int readline_input::paste(int /*count*/, int /*key*/) {
   if (std::string_view(text).ends_with(paste_end)) text.resize(text.size() - paste_end.size());
   text = with_line_feeds(text);
   // In vi's command mode a paste is text, not commands.
-  if (rl_editing_mode == vi_editing_mode && rl_get_keymap() == vi_movement_keymap) {
+  if (rl_editing_mode == vi_editing_mode &&
+      rl_get_keymap() == static_cast<Keymap>(vi_movement_keymap)) {
     rl_vi_append_mode(1, 'a');
   }
   const std::size_t line_end = text.find('\n');

@@ -50,20 +50,20 @@ class readline_input final : public line_input {
   // What the signals that came ask for; true when Ctrl-C discards the line.
   bool act_on_signals();
   void discard_line();
-  void stop_and_continue();
-  void take_terminal_again();
+  static void stop_and_continue();
+  static void take_terminal_again();
   void redraw_after_resize();
   // Whether the line's first row is no longer on the screen, `rows_above` rows above the
   // cursor's, as the terminal reports the cursor's row; false where it cannot tell.
   [[nodiscard]] bool starts_above_screen(std::size_t rows_above);
-  void redraw_unseen();
+  static void redraw_unseen();
   [[nodiscard]] static std::size_t columns_to_cursor();
   // Keeps an expression for recall, as it was entered.
   static void remember(const std::string& line);
 
   // The next whole line of a paste, which stands for a typed line; the rest of the paste waits.
   std::optional<std::string> next_pasted_line();
-  void show_pasted_line(std::string_view prompt, std::string_view line);
+  void show_pasted_line(std::string_view prompt, const std::string& line);
 
   // readline's hooks and calcola's commands, which reach this object through `current`.
   static int read_byte(std::FILE* stream);
