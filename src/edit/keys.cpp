@@ -7,15 +7,6 @@ namespace calcola {
 
 namespace {
 
-// readline takes a command that fails (Delete at the end of the line) at the end of a key's
-// sequence for a sequence that matched nothing, and reads its last byte again: the line's end
-// then goes out twice at every later line. The keys' commands here ring the bell, and succeed.
-template <rl_command_func_t* command>
-int key_command(int count, int key) {
-  (void)command(count, key);
-  return 0;
-}
-
 struct sequence_binding {
   const char* sequence;
   rl_command_func_t* command;
@@ -26,35 +17,35 @@ struct sequence_binding {
 const std::array sequence_bindings = std::to_array<sequence_binding>({
     // Left and Right with Alt, Ctrl and both, as xterm and tmux send them; Ctrl as screen sends
     // it, and as rxvt.
-    {"\x1b[1;3D", &key_command<rl_backward_word>},
-    {"\x1b[1;5D", &key_command<rl_backward_word>},
-    {"\x1b[1;7D", &key_command<rl_backward_word>},
-    {"\x1b[5D", &key_command<rl_backward_word>},
-    {"\x1bOd", &key_command<rl_backward_word>},
-    {"\x1b[1;3C", &key_command<rl_forward_word>},
-    {"\x1b[1;5C", &key_command<rl_forward_word>},
-    {"\x1b[1;7C", &key_command<rl_forward_word>},
-    {"\x1b[5C", &key_command<rl_forward_word>},
-    {"\x1bOc", &key_command<rl_forward_word>},
+    {"\x1b[1;3D", rl_backward_word},
+    {"\x1b[1;5D", rl_backward_word},
+    {"\x1b[1;7D", rl_backward_word},
+    {"\x1b[5D", rl_backward_word},
+    {"\x1bOd", rl_backward_word},
+    {"\x1b[1;3C", rl_forward_word},
+    {"\x1b[1;5C", rl_forward_word},
+    {"\x1b[1;7C", rl_forward_word},
+    {"\x1b[5C", rl_forward_word},
+    {"\x1bOc", rl_forward_word},
     // Home and End: xterm's two forms, the VT220's (tmux, screen, the Linux console), rxvt's.
-    {"\x1b[H", &key_command<rl_beg_of_line>},
-    {"\x1bOH", &key_command<rl_beg_of_line>},
-    {"\x1b[1~", &key_command<rl_beg_of_line>},
-    {"\x1b[7~", &key_command<rl_beg_of_line>},
-    {"\x1b[F", &key_command<rl_end_of_line>},
-    {"\x1bOF", &key_command<rl_end_of_line>},
-    {"\x1b[4~", &key_command<rl_end_of_line>},
-    {"\x1b[8~", &key_command<rl_end_of_line>},
-    {"\x1b[3~", &key_command<rl_delete>},
+    {"\x1b[H", rl_beg_of_line},
+    {"\x1bOH", rl_beg_of_line},
+    {"\x1b[1~", rl_beg_of_line},
+    {"\x1b[7~", rl_beg_of_line},
+    {"\x1b[F", rl_end_of_line},
+    {"\x1bOF", rl_end_of_line},
+    {"\x1b[4~", rl_end_of_line},
+    {"\x1b[8~", rl_end_of_line},
+    {"\x1b[3~", rl_delete},
     // The arrows in both of xterm's forms.
-    {"\x1b[A", &key_command<rl_get_previous_history>},
-    {"\x1b[B", &key_command<rl_get_next_history>},
-    {"\x1b[C", &key_command<rl_forward_char>},
-    {"\x1b[D", &key_command<rl_backward_char>},
-    {"\x1bOA", &key_command<rl_get_previous_history>},
-    {"\x1bOB", &key_command<rl_get_next_history>},
-    {"\x1bOC", &key_command<rl_forward_char>},
-    {"\x1bOD", &key_command<rl_backward_char>},
+    {"\x1b[A", rl_get_previous_history},
+    {"\x1b[B", rl_get_next_history},
+    {"\x1b[C", rl_forward_char},
+    {"\x1b[D", rl_backward_char},
+    {"\x1bOA", rl_get_previous_history},
+    {"\x1bOB", rl_get_next_history},
+    {"\x1bOC", rl_forward_char},
+    {"\x1bOD", rl_backward_char},
 });
 
 // Where readline's own names the key only by its byte.

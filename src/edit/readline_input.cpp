@@ -282,7 +282,12 @@ readline_input::outcome readline_input::run_editor(std::string_view prompt, std:
         break;
       }
       keys.pass_keys_through();
-      if (keys.ready()) rl_callback_read_char();
+      if (!keys.ready()) continue;
+      // readline takes a command that fails at the end of a key's sequence (Delete at the end of
+      // the line, as /etc/inputrc binds it) for the end of input, and would then end every later
+      // line with one line break too many: only the key read now may say so.
+      rl_eof_found = 0;
+      rl_callback_read_char();
     }
   }
   std::fflush(rl_outstream);

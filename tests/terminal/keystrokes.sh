@@ -316,16 +316,18 @@ INVIO per terminare"
 
 # ~/.inputrc: a "$if calcola" section binds a key; another program's section does not reach
 # calcola. A line that readline does not understand gets readline's message on standard error,
-# never on standard output, and the lines after it still apply.
+# never on standard output, and the lines after it still apply. Delete bound as Debian's
+# /etc/inputrc binds it, at the end of the line, adds no line break to the lines after it.
 check_inputrc() {
   printf '%s\n' '$if calcola' '"\C-t": "sqrt("' '$endif' '$if othereditor' '"\C-g": "99+"' \
-    '$endif' 'set frobnicate on' '"\C-y": "7"' >"$home/.inputrc"
+    '$endif' 'set frobnicate on' '"\C-y": "7"' '"\e[3~": delete-char' >"$home/.inputrc"
   # shellcheck disable=SC2016 # the pane's shell expands it
   start -- '"$program" 2>"$HOME/errors"'
   at_prompt "$expression_prompt" 1 C-t 'text:16)' Enter
   at_prompt "$expression_prompt" 2 text:1+ C-g text:1 Enter
-  at_prompt "$expression_prompt" 3 text:1+ C-y Enter
-  at_prompt "$expression_prompt" 4 C-d
+  at_prompt "$expression_prompt" 3 text:1+ C-y Delete Enter
+  at_prompt "$expression_prompt" 4 text:5 Enter
+  at_prompt "$expression_prompt" 5 C-d
   expect_end 0
   local expected
   expected=$(printf '%s\n' 'sqrt(16)' '1+1' '1+7')
@@ -333,6 +335,8 @@ check_inputrc() {
 $expected"
   [ "$(whole_output | head -n 1)" = "TEST per il calcolo di espressioni mediante" ] ||
     fail "the screen does not start with the banner"
+  [ "$(whole_output | grep -A1 -x 5 | tail -n 1)" = "L'espressione non ha variabili ma solo costanti" ] ||
+    fail "a line break too many after a line"
   expected="readline: $home/.inputrc: line 7: frobnicate: unknown variable name"
   # Ctrl-G rings the bell there too, as readline does.
   [ "$(tr -d '\a' <"$home/errors")" = "$expected" ] || fail "standard error is not:
