@@ -9,16 +9,16 @@
 #include "console/command_line.h"
 #include "console/main_loop.h"
 #include "platform/standard_streams.h"
-#ifdef CALCOLA_HAVE_LIBEDIT
-#include "edit/edit_input.h"
+#ifdef CALCOLA_HAVE_READLINE
+#include "edit/readline_input.h"
 #endif
 
 namespace {
 
 int run(std::istream& in, std::ostream& out) {
-#ifdef CALCOLA_HAVE_LIBEDIT
+#ifdef CALCOLA_HAVE_READLINE
   // At a terminal the user edits the lines; pipes and files keep the plain stream.
-  if (const auto editor = calcola::edit_input::open_at_terminal(out)) {
+  if (const auto editor = calcola::readline_input::open_at_terminal(out)) {
     return calcola::run_main_loop(*editor, out);
   }
 #endif

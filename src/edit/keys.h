@@ -1,40 +1,29 @@
-// The line editor's keys in libedit: the table of edit/key_table.h put in place in emacs mode
-// and in vi mode alike, the functions calcola adds to libedit's, and the codes that the key
-// reader hands libedit for what is no key of the keyboard.
+// What calcola binds in readline beyond readline's own keys: the keys as the common terminals
+// send them (xterm, tmux and screen, rxvt, the Linux console), Alt and a digit, and the keys
+// whose command is calcola's own. They are bound before readline reads ~/.inputrc, so that the
+// user's bindings win.
 #pragma once
 
-#include "edit/handles.h"
+#include <readline/readline.h>
+
+#include <cstdio>  // readline.h needs FILE first
 
 namespace calcola {
 
-// C1 controls, which no keyboard sends: each is bound on its own in every keymap.
-// An Escape that starts no key's sequence, in vi mode: vi's command mode. libedit binds Escape
-// itself as the start of the arrows' sequences, and would wait for a key after it.
-inline constexpr wchar_t lone_escape = L'\x98';
-// A Tab inside a paste: a Tab in the line, which the Tab key would not give.
-inline constexpr wchar_t pasted_tab = L'\x94';
-
-// A function of calcola's for a key, as libedit calls it.
-using key_function = unsigned char (*)(editline_handle* editor, int key);
-
-// The functions that need what only the editor's owner knows: the line's kind and its prompt.
-struct owner_functions {
-  key_function complete;
-  // Searches the history where the line has one, through start_history_search.
-  key_function search_history;
-  key_function clear_screen;
+// calcola's commands, which need what only the line reader knows: the line's kind, the question
+// above the line, the rest of a paste.
+struct own_commands {
+  // Ctrl-L: the screen cleared, the question and the line drawn again.
+  rl_command_func_t* clear_screen;
+  // Ctrl-R and Ctrl-S: readline's searches, at the expression prompt alone.
+  rl_command_func_t* search_back;
+  rl_command_func_t* search_forward;
+  // The start of a bracketed paste: the pasted lines, one at a time.
+  rl_command_func_t* paste;
 };
 
-// Adds calcola's functions to the editor, once, before any binding names them.
-void add_key_functions(editline_handle* editor, const owner_functions& functions);
-
-// The history search of libedit's, for search_history to start: pushed as this key.
-void start_history_search(editline_handle* editor);
-
-// Binds every key of the table in the keymaps of the editor's mode. libedit's "bind -e" and
-// "bind -v" start from its own keymaps again, without them: they are bound anew after each.
-void bind_keys(editline_handle* editor);
-
-[[nodiscard]] bool in_vi_mode(editline_handle* editor);
+// In emacs mode, in vi's insert mode, and, for the keys that a terminal sends as a sequence, in
+// vi's command mode too.
+void bind_keys(const own_commands& commands);
 
 }  // namespace calcola

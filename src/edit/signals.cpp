@@ -21,7 +21,7 @@ struct handler_state {
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t wake_write = -1;
   // The terminal while a line is edited, with its modes from before; -1 between lines, when
-  // libedit has already put them back.
+  // readline has already put them back.
   volatile std::sig_atomic_t editing_terminal = -1;
   termios cooked{};
   // What the terminal is sent before the program ends: a handler can write, not allocate.

@@ -1,7 +1,9 @@
 // The signals that come while the user edits a line. calcola handles them itself rather than
-// through libedit's EL_SIGNAL: libedit puts the terminal back even from the background, where
-// that stops the program ("Stopped (tty output)") instead of ending it, and on a resize it
-// redraws nothing until the next key.
+// through readline's handlers (rl_catch_signals): a signal that ends the program must end it at
+// once, stopped or in the background, with the terminal's modes put back only where the program
+// has the terminal (setting them from the background would stop it instead: "Stopped (tty
+// output)"); and Ctrl-C, Ctrl-Z and a resize act while the reader waits for a key, not inside a
+// handler.
 #pragma once
 
 #include <array>

@@ -30,6 +30,15 @@ namespace {
 using std::string_literals::operator""s;
 using testing::child_process;
 
+// What --version prints: the version and the licence.
+constexpr const char* version_text =
+    "calcola " CALCOLA_VERSION "\n"
+    "Copyright (C) 2026 gli sviluppatori di calcola\n"
+    "Licenza GPL-3.0-or-later: GNU GPL versione 3 o successiva\n"
+    "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+    "Questo e' software libero: lo si puo' modificare e ridistribuire.\n"
+    "Non c'e' ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
+
 struct outcome {
   std::string out;
   std::string err;
@@ -92,8 +101,8 @@ const command_case cases[] = {
     {{"x", "x=5."}, "5\n", "", succeeded},
     {{"x", "X=1", "x=2"}, "2\n", "", succeeded},
     // Options.
-    {{"-V"}, "calcola " CALCOLA_VERSION "\n", "", succeeded},
-    {{"--version", "2+3"}, "calcola " CALCOLA_VERSION "\n", "", succeeded},
+    {{"-V"}, version_text, "", succeeded},
+    {{"--version", "2+3"}, version_text, "", succeeded},
     {{"-x"}, "", "calcola: opzione sconosciuta: -x (vedi calcola --help)\n", misused},
     {{"--versione"},
      "",
@@ -110,7 +119,7 @@ const command_case cases[] = {
      "",
      "calcola: non e' nella forma NOME=VALORE: 4+5 (vedi calcola --help)\n",
      misused},
-    {{"x", "x=1", "-V"}, "calcola " CALCOLA_VERSION "\n", "", succeeded},
+    {{"x", "x=1", "-V"}, version_text, "", succeeded},
     {{"x/3", "-d", "2", "x=1"}, "0.33\n", "", succeeded},
     {{"x/3", "x=1", "--digits=2"}, "0.33\n", "", succeeded},
     {{"x", "x=1", "-x"}, "", "calcola: opzione sconosciuta: -x (vedi calcola --help)\n", misused},

@@ -60,7 +60,8 @@ with_single_byte_locale() {
 }
 
 check_characters() { with_characters; }
-check_characters_lang_c() { with_characters LANG=C LC_ALL=; }
+# The "C" locale is a single-byte one too: readline takes each byte as a character there.
+check_characters_lang_c() { with_single_byte_locale C; }
 check_latin1() { with_single_byte_locale it_IT.ISO-8859-1; }
 
 # Types each row's keys and Enter at the expression prompt, where the session already shows
@@ -120,13 +121,13 @@ check_keys() {
     '12+3457|3469|text:12+345 Home hex:1b1b5b46 text:7'
     '645|645|text:12+345 Left Left C-u text:6'
     '6|6|text:12+345 C-u text:6'
-    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 M-Home C-Up F1 text:1'
-    '1+1|2|text:1+ hex:1b5b357e hex:1b5b357e hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
+    '1+1|2|text:1+ F5 F12 C-PPage S-F5 M-Home C-Up F1 text:1'
+    '1+1|2|text:1+ hex:1b5b355e hex:1b5b32347e hex:1b5b5b41 text:1'
     '1+1|2|text:1+ hex:1b5b313b3348 hex:1b5b31353b327e hex:1b4f50 hex:1b5b5a hex:1b4f61 text:1'
     '1+1|2|text:1+ hex:1b5b327e hex:1b5b33347e hex:1b5b323b327e hex:1b5b33343b31367e text:1'
     '1+1|2|text:1+ hex:1b5b333424 hex:1b5b33345e hex:1b5b333440 hex:1b5b313b3241 text:1'
     '1+1|2|text:1+ hex:1b5b313b313653 hex:1b4f3250 hex:1b4f3853 hex:1b5b5b45 text:1'
-    '1+1|2|text:1+ hex:1b1b5b357e hex:1b1b4f50 hex:1b1b5b33343b31367e text:1'
+    '1+1|2|text:1+ hex:1b1b5b32347e hex:1b1b4f50 hex:1b1b5b33343b31367e text:1'
   )
   start
   type_rows 0 "${rows[@]}"
@@ -228,7 +229,7 @@ check_end_at_value() {
   expect_end 0
   expect_screen "$banner
 x+y
-x = ^D
+x =
 y =
 con
 x=0
@@ -254,19 +255,19 @@ con
 x=4
 
 il risultato e' : 4
-Desideri modificare le variabili ? (y/n) ^D
+Desideri modificare le variabili ? (y/n)
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare"
 }
 
-# Tab completes a function name; with more than one choice it lists them under the line. After
-# a prefix that no function has, and at a value prompt, it inserts nothing.
+# Tab completes a function name; with more than one choice a second Tab lists them under the
+# line. After a prefix that no function has, and at a value prompt, it inserts nothing.
 check_completion() {
   start
   at_prompt "$expression_prompt" 1 text:arct Tab 'text:1)' Enter
   wait_for_lines "^il risultato e' : 0\.785398$" 1
-  at_prompt "$expression_prompt" 2 text:2*s Tab
-  wait_for_lines '^sen\(  sqrt\(' 1
+  at_prompt "$expression_prompt" 2 text:2*s Tab Tab
+  wait_for_lines '^sen\( +sqrt\($' 1
   keys 'text:qrt(16)' Enter
   wait_for_lines "^il risultato e' : 8$" 1
   at_prompt "$expression_prompt" 3 text:2*q Tab BSpace text:3 Enter
@@ -285,7 +286,7 @@ L'espressione non ha variabili ma solo costanti
 Inserisci una espressione, es. C0*exp(n*t)
 INVIO per terminare
 2*s
-sen(  sqrt(
+sen(   sqrt(
 2*sqrt(16)
 L'espressione non ha variabili ma solo costanti
 con
@@ -310,32 +311,35 @@ x=3
 il risultato e' : 3
 Desideri modificare le variabili ? (y/n) n
 Inserisci una espressione, es. C0*exp(n*t)
-INVIO per terminare
-^D"
+INVIO per terminare"
 }
 
-# A calcola: line of ~/.editrc binds a key; another program's line does not reach calcola. Each
-# line that libedit does not understand gets a message naming the file and the line, and the
-# lines after it still apply.
-check_editrc() {
-  printf '%s\n' 'calcola:frobnicate' 'calcola:bind ^T frob' '# a comment' 'bind "unclosed' '' \
-    'calcola:bind -s ^T sqrt(' 'othereditor:bind -s ^G 99+' >"$home/.editrc"
-  start
+# ~/.inputrc: a "$if calcola" section binds a key; another program's section does not reach
+# calcola. A line that readline does not understand gets readline's message on standard error,
+# never on standard output, and the lines after it still apply. Delete bound as Debian's
+# /etc/inputrc binds it, at the end of the line, adds no line break to the lines after it.
+check_inputrc() {
+  printf '%s\n' '$if calcola' '"\C-t": "sqrt("' '$endif' '$if othereditor' '"\C-g": "99+"' \
+    '$endif' 'set frobnicate on' '"\C-y": "7"' '"\e[3~": delete-char' >"$home/.inputrc"
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- '"$program" 2>"$HOME/errors"'
   at_prompt "$expression_prompt" 1 C-t 'text:16)' Enter
   at_prompt "$expression_prompt" 2 text:1+ C-g text:1 Enter
-  at_prompt "$expression_prompt" 3 C-d
+  at_prompt "$expression_prompt" 3 text:1+ C-y Delete Enter
+  at_prompt "$expression_prompt" 4 text:5 Enter
+  at_prompt "$expression_prompt" 5 C-d
   expect_end 0
   local expected
-  expected=$(printf '%s\n' 'sqrt(16)' '1+1')
-  [ "$(typed_lines | head -n 2)" = "$expected" ] || fail "the typed lines are not those expected:
+  expected=$(printf '%s\n' 'sqrt(16)' '1+1' '1+7')
+  [ "$(typed_lines | head -n 3)" = "$expected" ] || fail "the typed lines are not those expected:
 $expected"
-  [ "$(results)" = "il risultato e' : 4
-il risultato e' : 2" ] || fail "the results are not 4 and 2"
-  expected="calcola: $home/.editrc:1: riga non compresa: calcola:frobnicate
-calcola: $home/.editrc:2: riga non compresa: calcola:bind ^T frob (calcola:bind: Invalid command \`frob'.)
-calcola: $home/.editrc:4: riga non compresa: bind \"unclosed
-TEST per il calcolo di espressioni mediante"
-  [ "$(joined_output | head -n 4)" = "$expected" ] || fail "the messages are not:
+  [ "$(whole_output | head -n 1)" = "TEST per il calcolo di espressioni mediante" ] ||
+    fail "the screen does not start with the banner"
+  [ "$(whole_output | grep -A1 -x 5 | tail -n 1)" = "L'espressione non ha variabili ma solo costanti" ] ||
+    fail "a line break too many after a line"
+  expected="readline: $home/.inputrc: line 7: frobnicate: unknown variable name"
+  # Ctrl-G rings the bell there too, as readline does.
+  [ "$(tr -d '\a' <"$home/errors")" = "$expected" ] || fail "standard error is not:
 $expected"
 }
 
@@ -395,19 +399,21 @@ wait_for_resized_rows() {
 }
 
 # `rows` prints the rows to compare (rows_under_prompt, or screen for the whole screen).
+# The rows as the screen shows them, without the blanks at their ends.
+trimmed() { sed 's/ *$//' <<<"$1"; }
+# A third argument is the line to type, of 101 to 129 characters.
 resize_and_enter() {
-  local prompt=$1 rows=$2 line
-  line=$(seq -s + 1 44 | cut -c 1-122)
+  local prompt=$1 rows=$2 line=${3:-$(seq -s + 1 44 | cut -c 1-122)}
   keys "text:$line"
-  wait_for_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}" "$rows"
+  wait_for_rows "$(trimmed "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}")" "$rows"
   tmx resize-window -t "$session" -x 50
-  wait_for_resized_rows "$prompt${line:0:$((50 - ${#prompt}))}
+  wait_for_resized_rows "$(trimmed "$prompt${line:0:$((50 - ${#prompt}))}
 ${line:$((50 - ${#prompt})):50}
-${line:$((100 - ${#prompt}))}" "$rows"
+${line:$((100 - ${#prompt}))}")" "$rows"
   tmx resize-window -t "$session" -x 80
-  wait_for_resized_rows "$prompt${line:0:$((80 - ${#prompt}))}
-${line:$((80 - ${#prompt}))}" "$rows"
+  wait_for_resized_rows "$(trimmed "$prompt${line:0:$((80 - ${#prompt}))}
+${line:$((80 - ${#prompt}))}")" "$rows"
   keys Enter
 }
 
@@ -483,10 +489,10 @@ INVIO per terminare
 
 # A bracketed paste, CR LF line ends and a Tab in it, as tmux's paste-buffer -p -r delivers a
 # block copied from Windows: the same session as its lines typed one by one, the Tab a blank
-# rather than a completion. The terminal type is one whose terminfo entry has bracketed paste.
-check_paste() {
-  # shellcheck disable=SC2016 # the pane's shell expands it
-  start -- 'TERM=xterm-256color "$program"'
+# rather than a completion. readline turns bracketed paste on at every terminal but "dumb", its
+# terminfo entry says so or not (screen's, linux's do not).
+with_paste() {
+  start -- "TERM=$1 \"\$program\""
   wait_for_lines "$expression_prompt" 1
   wait_for_editor
   printf 'a\t+b\r\n2\r\n3\r\nn\r\n' >"$work/pasted"
@@ -506,11 +512,12 @@ b=3
 il risultato e' : 5
 Desideri modificare le variabili ? (y/n) n
 Inserisci una espressione, es. C0*exp(n*t)
-INVIO per terminare
-^D"
+INVIO per terminare"
 }
+check_paste() { with_paste xterm-256color; }
+check_paste_without_terminfo() { with_paste linux; }
 
-# Alt-x would open libedit's command line, where "bind -v" changes the mode: it does nothing,
+# Alt-x, which some line editors give a command line of their own to, does nothing here:
 # the line stays and the mode too (Escape and a digit is then Alt and the digit, the digit).
 check_alt_x() {
   start
@@ -544,12 +551,12 @@ check_search_at_value() {
 il risultato e' : 6" ] || fail "the results are not 3 and 6"
 }
 
-# vi mode from ~/.editrc: in insert mode the terminal's keys act as in emacs mode (Right and End
+# vi mode from ~/.inputrc: in insert mode the terminal's keys act as in emacs mode (Right and End
 # up to the end of the line, Delete at the end deletes nothing, Up puts the cursor at the end),
 # keys that nothing is bound to insert nothing, and Tab completes; Escape alone goes to command
 # mode, where vi's keys work.
 check_vi_mode() {
-  printf '%s\n' 'calcola:bind -v' >"$home/.editrc"
+  printf '%s\n' '$if calcola' 'set editing-mode vi' '$endif' >"$home/.inputrc"
   local rows=(
     '12+6345|6357|text:12+345 Left Left Left text:6'
     '712+3458|4170|text:12+345 Home text:7 End text:8'
@@ -559,7 +566,7 @@ check_vi_mode() {
     '2+345|347|text:12+345 Home Delete'
     '12+34|46|text:12+345 Delete BSpace'
     '645|645|text:12+345 Left Left C-u text:6'
-    '1+1|2|text:1+ PPage NPage IC F5 F12 C-PPage S-F5 C-Up F1 text:1'
+    '1+1|2|text:1+ F5 F12 C-PPage S-F5 C-Up F1 text:1'
     'arctan(1)|0.785398|text:arct Tab text:1)'
     'arctan(1)*4|3.14159|Up text:*4'
     '2+3|5|text:2+34 Escape text:x'
@@ -661,6 +668,227 @@ check_interrupt_without_editor() {
   done
   keys text:2+3 C-c
   expect_end 130
+}
+
+# Down or Ctrl-N at the newest line leaves the line being typed as it is, at the expression prompt
+# and at a value prompt, in emacs mode and in vi mode.
+with_down_at_newest() {
+  start
+  at_prompt "$expression_prompt" 1 text:x*2 Down C-n Enter
+  at_prompt '^x =' 1 text:12 Down C-n Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 text:1+2 Down Enter
+  wait_for_lines "^il risultato e' : " 2
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  [ "$(results)" = "il risultato e' : 24
+il risultato e' : 3" ] || fail "Down changed the line: the results are not 24 and 3"
+}
+check_down_at_newest() { with_down_at_newest; }
+check_down_at_newest_vi() {
+  printf '%s\n' 'set editing-mode vi' >"$home/.inputrc"
+  with_down_at_newest
+}
+
+# A key during a Ctrl-R search ends the search and acts, on the line that the search found.
+check_keys_end_search() {
+  local rows=(
+    '11+34|45|text:11+34'
+    '22+34|56|text:22+34'
+    '33+34|67|text:33+34'
+    '44+34|78|text:44+34'
+    '55+34|89|text:55+34'
+    '11+349|360|C-r text:11+ End text:9'
+    '922+34|956|C-r text:22+ Home text:9'
+    '339+34|373|C-r text:33+ C-Right text:9'
+    '4+34|38|C-r text:44+ Delete'
+    '59+34|93|C-r text:55+ Right Delete text:9'
+  )
+  start
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# One Ctrl-G leaves a search that found nothing and puts back the line from before it; Ctrl-C
+# during a search asks the same question again, with no row of the search left below.
+check_search_abort() {
+  start
+  at_prompt "$expression_prompt" 1 text:7*3 Enter
+  at_prompt "$expression_prompt" 2 text:5+ C-r text:zz
+  wait_for_lines '^\(failed reverse-i-search\)`zz' 1
+  keys C-g
+  wait_for_rows '5+'
+  keys text:1 Enter
+  wait_for_lines "^il risultato e' : 6$" 1
+  at_prompt "$expression_prompt" 3 C-r text:7
+  wait_for_lines '^\(reverse-i-search\)`7' 1
+  keys C-c
+  at_prompt "$expression_prompt" 4 text:2+2 Enter
+  wait_for_lines "^il risultato e' : 4$" 1
+  at_prompt "$expression_prompt" 5 C-d
+  expect_end 0
+  [ "$(typed_lines | sed -n 3,4p)" = "7*3^C
+2+2" ] || fail "Ctrl-C in the search did not end the line"
+}
+
+# vi mode: a search that finds nothing keeps the line; a paste in command mode is text, after the
+# cursor, where vi commands would have deleted the line ("dd") and ended the program (Enter on an
+# empty line).
+check_vi_search_and_paste() {
+  printf '%s\n' 'set editing-mode vi' >"$home/.inputrc"
+  start -- 'TERM=xterm-256color "$program"'
+  at_prompt "$expression_prompt" 1 text:7+8 Escape text:/zz Enter text:A1 Enter
+  wait_for_lines "^il risultato e' : 88$" 1
+  at_prompt "$expression_prompt" 2 text:1+ Escape
+  wait_for_rows '1+'
+  printf 'dd' >"$work/pasted"
+  tmx load-buffer -b pasted "$work/pasted"
+  tmx paste-buffer -p -r -b pasted -t "$session"
+  keys Enter
+  at_prompt '^dd =' 1 text:5 Enter
+  wait_for_lines "^il risultato e' : 6$" 1
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+}
+
+# A CSI or SS3 sequence that nothing is bound to is dropped whole, to its final byte: xterm's
+# modifyOtherKeys Ctrl-Enter, the CSI u form, a key number no terminal sends, SS3 with a
+# parameter; the key after each is the key.
+check_unknown_sequences() {
+  local rows=(
+    '1+1|2|text:1+ hex:1b5b32373b353b31337e text:1'
+    '1+1|2|text:1+ hex:1b5b39393b3575 text:1'
+    '1+1|2|text:1+ hex:1b5b33357e text:1'
+    '1+1|2|text:1+ hex:1b4f3551 hex:1b5b3939393b397a text:1'
+    '2+1|3|text:1+ hex:1b5b33357e Home Delete text:2 End text:1'
+  )
+  start
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# Ctrl-L with the cursor on the second row of a wrapped line: the question, then the whole line,
+# at the expression prompt and at a value prompt.
+check_clear_wrapped_line() {
+  start
+  tmx resize-window -t "$session" -x 60
+  local line
+  line=$(seq -s + 1 30)
+  at_prompt "$expression_prompt" 1 "text:x+$line" Left C-l
+  wait_for_rows "Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+x+${line:0:58}
+${line:58}" screen
+  keys Enter
+  local digits
+  digits=$(printf '1234567890%.0s' {1..7})
+  at_prompt '^x =' 1 "text:$digits" Left C-l
+  wait_for_rows "x = ${digits:0:56}
+${digits:56}" screen
+  keys C-u text:1 Enter
+  at_prompt "$question" 1 text:n Enter
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# A resize leaves no stale rows of a line with blanks in it, at the expression prompt and at the
+# (y/n) question, whose answer may have blanks too.
+check_resize_blanks() {
+  start
+  tmx resize-window -t "$session" -x 80
+  wait_for_lines "$expression_prompt" 1
+  wait_for_editor
+  local line
+  resize_and_enter '' rows_under_prompt "x + $(seq -s ' + ' 1 27)"
+  at_prompt '^x =' 1 text:2 Enter
+  at_prompt "$question" 1
+  resize_and_enter 'Desideri modificare le variabili ? (y/n) ' rows_from_question \
+    "$(printf 'n %.0s' {1..52})n"
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+# The screen's rows from the last (y/n) question down.
+rows_from_question() {
+  screen | awk '/^Desideri/ { rows = "" } { rows = rows $0 "\n" } END { printf "%s", rows }'
+}
+
+# Zero-width characters (a combining accent, U+200B, a variation selector) keep their place: the
+# cursor moves over the line as shown, and Ctrl-L shows them again.
+check_zero_width() {
+  start
+  at_prompt "$expression_prompt" 1 'text:café' 'text:​' 'text:✔️' text:+1 Home text:x C-l
+  wait_for_rows 'Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+xcafé​✔️+1' screen
+  keys End BSpace text:2 Enter
+  wait_for_lines '^errore sintattico$' 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  typed_lines | grep -qx 'xcafé​✔️+2' || fail "the line is not the one typed"
+}
+
+# The list of Tab under a wrapped line leaves the line whole, under the list.
+check_completion_wrapped() {
+  start
+  tmx resize-window -t "$session" -x 40
+  local line
+  line=$(seq -s + 1 20)+s
+  at_prompt "$expression_prompt" 1 "text:$line" Tab Tab
+  wait_for_lines '^sen\( +sqrt\($' 1
+  wait_for_rows "${line:0:40}
+${line:40}
+sen(   sqrt(
+${line:0:40}
+${line:40}"
+  keys 'text:qrt(4)' Enter
+  wait_for_lines "^il risultato e' : 212$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+
+# At TERM=dumb a long line scrolls sideways on its one row, as bash's does; Ctrl-L puts the
+# question and the line on rows of their own.
+check_dumb_terminal() {
+  start -- 'TERM=dumb "$program"'
+  local line
+  line=$(seq -s + 1 50)
+  at_prompt "$expression_prompt" 1 "text:$line"
+  wait_for_rows '<...0|1' dumb_rows
+  keys Home text:7
+  wait_for_rows '7...>|1' dumb_rows
+  keys C-l
+  wait_for_rows 'Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+7...>' dumb_screen_tail
+  keys Enter
+  wait_for_lines "^il risultato e' : 1345$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+}
+# Each row under the prompt as its first and last characters, and whether it fits.
+dumb_rows() {
+  rows_under_prompt | awk 'length($0) > 0 { printf "%s...%s|%d\n", substr($0, 1, 1), substr($0, length($0)), length($0) < 100 }'
+}
+# The screen's last three rows, the line's as dumb_rows shows it.
+dumb_screen_tail() {
+  screen | awk 'length($0) > 0' | tail -n 3 | awk 'NR < 3 { print; next } { printf "%s...%s", substr($0, 1, 1), substr($0, length($0)) }'
+}
+
+# A terminal type that terminfo does not know: an Italian message on standard error, and the
+# dumb terminal's behaviour.
+check_unknown_terminal() {
+  start -- 'TERM=nosuchterminal "$program" 2>"$HOME/errors"'
+  at_prompt "$expression_prompt" 1 text:2+3 Enter
+  wait_for_lines "^il risultato e' : 5$" 1
+  at_prompt "$expression_prompt" 2 C-d
+  expect_end 0
+  local expected="calcola: tipo di terminale sconosciuto (TERM=nosuchterminal): la riga si \
+modifica come su un terminale 'dumb'"
+  [ "$(cat "$home/errors")" = "$expected" ] || fail "standard error is not:
+$expected"
 }
 
 # The cases are the functions named check_CASE, and only they: tests/terminal/CMakeLists.txt

@@ -19,7 +19,9 @@ socket=${CALCOLA_TMUX_SOCKET:-calcola-test}-$$
 session=calcola
 socket_path=
 status_file=$work/status
-# An empty home: no ~/.editrc of the machine's own reaches the program unless a test writes one.
+# An empty home: no ~/.inputrc of the machine's own reaches the program unless a test writes one,
+# and INPUTRC names the one in it, so that the system's /etc/inputrc, which readline reads when a
+# user has none, does not reach it either.
 home=$work/home
 mkdir "$home"
 
@@ -52,7 +54,7 @@ fail() {
 # "--" redirects them (the program is "$program" there). The exit status goes through a file:
 # tmux 3.3 at times never reaps a pane's process, and then never learns its status.
 start() {
-  local settings=(LANG=C.UTF-8 HOME="$home") run
+  local settings=(LANG=C.UTF-8 HOME="$home" INPUTRC="$home/.inputrc") run
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
     settings+=("$1")
     shift
@@ -63,7 +65,7 @@ start() {
   local command
   command="set -m; $run; echo \$? >$(printf '%q' "$status_file.new")"
   command+="; mv $(printf '%q %q' "$status_file.new" "$status_file")"
-  unset TMUX EDITRC
+  unset TMUX INPUTRC
   env "${settings[@]}" program="$program" \
     tmux -L "$socket" -f "$work/tmux.conf" new-session -d -s "$session" -x 100 -y 40 \
     "$command" 2>"$work/tmux.err" || fail "tmux cannot start: $(cat "$work/tmux.err")"
