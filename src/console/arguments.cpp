@@ -82,12 +82,14 @@ constexpr std::string_view usage =
     "in una riga della tabella o in un FILE che non si legge, 2 per un errore\n"
     "nella riga di comando.\n";
 constexpr std::string_view version =
-    "calcola " CALCOLA_VERSION "\n"
+    "calcola " CALCOLA_VERSION
+    "\n"
     "Copyright (C) 2026 gli sviluppatori di calcola\n"
     "Licenza GPL-3.0-or-later: GNU GPL versione 3 o successiva\n"
     "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
     "Questo e' software libero: lo si puo' modificare e ridistribuire.\n"
     "Non c'e' ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
+static_assert(version.starts_with(text::program_name));
 
 constexpr std::string_view end_of_options = "--";
 constexpr std::string_view long_prefix = "--";

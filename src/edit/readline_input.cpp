@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <sstream>
 #include <utility>
 
 // clang-format off: readline.h needs stdio.h first
@@ -22,6 +23,8 @@
 #include "edit/keys.h"
 #include "model/operation.h"
 #include "model/text.h"
+#include "text/exit_status.h"
+#include "text/script_messages.h"
 
 namespace calcola {
 
@@ -70,10 +73,11 @@ void choose_terminal() {
   const char* name = std::getenv("TERM");
   if (name == nullptr || *name == '\0') return;
   if (tgetent(nullptr, name) > 0) return;
-  std::fprintf(stderr,
-               "calcola: tipo di terminale sconosciuto (TERM=%s): la riga si modifica come su "
-               "un terminale 'dumb'\n",
-               name);
+  // TERM is shown visibly: its bytes could steer the terminal the message is written to.
+  std::ostringstream message;
+  (void)text::complain(message, status_answered, text::unknown_terminal, name,
+                       text::edited_as_dumb);
+  std::fputs(message.str().c_str(), stderr);
   rl_terminal_name = "dumb";
 }
 
@@ -146,7 +150,7 @@ readline_input::~readline_input() {
 
 void readline_input::start_readline() {
   // The name that ~/.inputrc's "$if calcola" tests.
-  rl_readline_name = "calcola";
+  rl_readline_name = text::program_name.data();
   rl_instream = stdin;
   rl_outstream = stdout;
   // calcola handles the signals itself (see edit/signals.h), and leaves LINES and COLUMNS alone.

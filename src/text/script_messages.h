@@ -2,6 +2,7 @@
 // break, never a word on standard output.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <ostream>
@@ -12,7 +13,21 @@
 
 namespace calcola::text {
 
-inline constexpr std::string_view error_prefix = "calcola: ";
+inline constexpr std::string_view program_name = "calcola";
+// "calcola: ", made from the name so that the name is written once.
+inline constexpr auto error_prefix_bytes = [] {
+  std::array<char, program_name.size() + 2> bytes{};
+  std::copy(program_name.begin(), program_name.end(), bytes.begin());
+  bytes[program_name.size()] = ':';
+  bytes[program_name.size() + 1] = ' ';
+  return bytes;
+}();
+inline constexpr std::string_view error_prefix(error_prefix_bytes.data(),
+                                               error_prefix_bytes.size());
+// At a terminal whose type terminfo does not know: "tipo di terminale sconosciuto (TERM=xyz): ...".
+inline constexpr std::string_view unknown_terminal = "tipo di terminale sconosciuto (TERM=";
+inline constexpr std::string_view edited_as_dumb =
+    "): la riga si modifica come su un terminale 'dumb'";
 // After the messages for a command line that is wrong in itself.
 inline constexpr std::string_view see_help = " (vedi calcola --help)";
 inline constexpr std::string_view unknown_option = "opzione sconosciuta: ";
