@@ -18,6 +18,7 @@
 #include "model/text.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
+#include "platform/waiting_file.h"
 #include "table/table_mode.h"
 #include "text/script_messages.h"
 
@@ -177,6 +178,12 @@ int read_table_file(expression& e, const given_values& given, const table_option
   if (std::filesystem::is_directory(path, not_a_folder)) {
     return refuse_file(err, file, std::make_error_code(std::errc::is_a_directory));
   }
+  std::error_code not_opened;
+  if (const auto waiting = waiting_file::open(path, out, &err, not_opened)) {
+    std::istream table(waiting->buffer());
+    return run_table(e, given, options, file, table, out, err);
+  }
+  if (not_opened) return refuse_file(err, file, not_opened);
   errno = 0;
   std::ifstream table(path, std::ios::binary);
   if (!table.is_open()) {
