@@ -1,3 +1,5 @@
+// Reading a key's escape sequence to its final byte, so that the editor can drop one that
+// nothing is bound to whole, and find a terminal's cursor report among the typed keys.
 #include "edit/key_sequences.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// calcola's own bindings, put into readline's keymaps before ~/.inputrc is read: the keys as
+// the common terminals send them, Alt and a digit, and the commands that are calcola's.
 #include "edit/keys.h"
 
 #include <array>

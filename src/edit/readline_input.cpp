@@ -1,3 +1,5 @@
+// The dialogue's lines read at a terminal through GNU readline: the prompts' kinds, this run's
+// history, Tab's function names, Ctrl-C and Ctrl-L, pastes line by line, and a resize's redraw.
 #include "edit/readline_input.h"
 
 #include <poll.h>

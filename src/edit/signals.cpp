@@ -1,3 +1,5 @@
+// The signals that come while a line is edited, handled by calcola: noted and passed to the
+// reader, or, for those that end the program, ended at once with the terminal's modes put back.
 #include "edit/signals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The bytes the terminal sends, filtered before readline sees them: a bound key's sequence
+// whole, an unbound one dropped, a byte of no character of the locale as U+FFFD.
 #include "edit/typed_keys.h"
 
 #include <poll.h>

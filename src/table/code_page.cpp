@@ -1,3 +1,4 @@
+// A header saved in Windows-1252 turned into UTF-8, for naming its columns and for messages.
 #include "table/code_page.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// A table read through zlib when it starts as gzip writes it, and the other compressed formats
+// told by their first bytes, so that the table mode reads or refuses them at once.
 #include "table/compressed_input.h"
 
 #include <algorithm>

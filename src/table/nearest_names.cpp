@@ -1,3 +1,4 @@
+// The header names nearest to a name asked for, for messages about a table of many columns.
 #include "table/nearest_names.h"
 
 #include <algorithm>

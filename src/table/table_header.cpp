@@ -1,3 +1,5 @@
+// A table's header: its separator and names, and which column gives each of the expression's
+// variables its number, by -c or by the header's own names.
 #include "table/table_header.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The table mode: one translated expression evaluated for every row of a table, with each
+// row's result, or its empty line and complaint, in the row's place.
 #include "table/table_mode.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A table's records and cells as spreadsheets and csv writers save them, read a block at a
+// time from the stream.
 #include "table/table_records.h"
 
 #include <algorithm>
