@@ -15,7 +15,7 @@
 #include "console/arguments.h"
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
-#include "model/text.h"
+#include "model/characters.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
 #include "platform/waiting_file.h"

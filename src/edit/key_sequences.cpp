@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "model/text.h"
+#include "model/characters.h"
 
 namespace calcola {
 

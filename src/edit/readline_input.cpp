@@ -23,8 +23,8 @@
 // clang-format on
 
 #include "edit/keys.h"
+#include "model/characters.h"
 #include "model/operation.h"
-#include "model/text.h"
 #include "text/exit_status.h"
 #include "text/script_messages.h"
 

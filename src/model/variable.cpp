@@ -1,7 +1,7 @@
 // A named number's copies and assignments, which keep reporting the variable they came from.
 #include "model/variable.h"
 
-#include "model/text.h"
+#include "model/characters.h"
 
 namespace calcola {
 

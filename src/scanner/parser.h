@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/text.h"
+#include "model/characters.h"
 
 namespace calcola {
 

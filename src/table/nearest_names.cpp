@@ -5,7 +5,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "model/text.h"
+#include "model/characters.h"
 
 namespace calcola {
 

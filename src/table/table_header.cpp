@@ -7,7 +7,7 @@
 #include <numeric>
 #include <span>
 
-#include "model/text.h"
+#include "model/characters.h"
 #include "numbers/number_text.h"
 #include "table/nearest_names.h"
 #include "text/exit_status.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "model/text.h"
+#include "model/characters.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
 #include "table/code_page.h"

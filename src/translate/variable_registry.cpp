@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "model/text.h"
+#include "model/characters.h"
 
 namespace calcola {
 
