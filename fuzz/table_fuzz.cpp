@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/exit_status.h"
-#include "table/table_mode.h"
 #include "console/variable_dialogue.h"
+#include "table/table_mode.h"
+#include "wording/exit_status.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
-#include "text/exit_status.h"
-#include "text/script_messages.h"
+#include "wording/exit_status.h"
+#include "wording/script_messages.h"
 
 #ifndef CALCOLA_VERSION
 #error "CALCOLA_VERSION: the build passes the project's version"
@@ -89,7 +89,7 @@ constexpr std::string_view version =
     "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
     "Questo e' software libero: lo si puo' modificare e ridistribuire.\n"
     "Non c'e' ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
-static_assert(version.starts_with(text::program_name));
+static_assert(version.starts_with(wording::program_name));
 
 constexpr std::string_view end_of_options = "--";
 constexpr std::string_view long_prefix = "--";
@@ -171,12 +171,14 @@ int take_option(std::span<const char* const> arguments, std::size_t& at, option_
   const std::string_view argument = arguments[at];
   use.form = form_of(argument, use.value);
   if (use.form == nullptr) {
-    return text::complain(err, status_bad_usage, text::unknown_option, argument, text::see_help);
+    return wording::complain(err, status_bad_usage, wording::unknown_option, argument,
+                             wording::see_help);
   }
   use.written = argument.starts_with(long_prefix) ? use.form->long_form : use.form->short_form;
   if (use.value || !use.form->takes_value) return status_answered;
   if (++at == arguments.size()) {
-    return text::complain(err, status_bad_usage, text::missing_argument, argument, text::see_help);
+    return wording::complain(err, status_bad_usage, wording::missing_argument, argument,
+                             wording::see_help);
   }
   use.value = arguments[at];
   return status_answered;
@@ -234,27 +236,27 @@ int take_reading_value(const option_use& use, table_options& options, std::ostre
   switch (use.form->kind) {
     case option_kind::decimal:
       options.decimal = mark = decimal_mark(value);
-      fault = text::bad_decimal;
+      fault = wording::bad_decimal;
       break;
     case option_kind::thousands:
       options.thousands = mark = thousands_mark(value);
-      fault = text::bad_thousands;
+      fault = wording::bad_thousands;
       break;
     case option_kind::comment:
       // A comment line is a whole line: no line break or quote marks it.
       if (value.size() == 1 && usable_separator(value.front())) mark = value.front();
       options.comment = mark;
-      fault = text::bad_comment;
+      fault = wording::bad_comment;
       break;
     default:  // --skip
       if (const std::optional<std::size_t> count = line_count(value)) {
         options.skip = *count;
         return status_answered;
       }
-      return text::complain(err, status_bad_usage, text::bad_skip, value, text::see_help);
+      return wording::complain(err, status_bad_usage, wording::bad_skip, value, wording::see_help);
   }
   if (mark) return status_answered;
-  return text::complain(err, status_bad_usage, fault, value, text::see_help);
+  return wording::complain(err, status_bad_usage, fault, value, wording::see_help);
 }
 
 // Puts the value of an option that takes one where the request keeps it; status_bad_usage when
@@ -267,12 +269,13 @@ int take_value(const option_use& use, request& asked, std::ostream& err) {
         asked.options.digits = *count;
         return status_answered;
       }
-      return text::complain(err, status_bad_usage, text::bad_digits, value, text::see_help);
+      return wording::complain(err, status_bad_usage, wording::bad_digits, value,
+                               wording::see_help);
     case option_kind::column: {
       const std::size_t equals = value.find('=');
       if (!is_assignment(value) || equals + 1 == value.size()) {
-        return text::complain(err, status_bad_usage, text::not_a_column_choice, value,
-                              text::see_help);
+        return wording::complain(err, status_bad_usage, wording::not_a_column_choice, value,
+                                 wording::see_help);
       }
       asked.options.columns.push_back({value.substr(0, equals), value.substr(equals + 1)});
       return status_answered;
@@ -282,7 +285,8 @@ int take_value(const option_use& use, request& asked, std::ostream& err) {
         asked.options.separator = separator;
         return status_answered;
       }
-      return text::complain(err, status_bad_usage, text::bad_separator, value, text::see_help);
+      return wording::complain(err, status_bad_usage, wording::bad_separator, value,
+                               wording::see_help);
     case option_kind::header:
       asked.options.header = value;
       return status_answered;
@@ -338,8 +342,8 @@ int read_arguments(std::span<const char* const> arguments, request& asked, std::
   // A mark read two ways is what the two options are there to prevent.
   if (asked.shown.empty() && asked.options.decimal &&
       asked.options.decimal == asked.options.thousands) {
-    return text::complain(err, status_bad_usage, text::same_marks,
-                          std::string_view(&*asked.options.decimal, 1), text::see_help);
+    return wording::complain(err, status_bad_usage, wording::same_marks,
+                             std::string_view(&*asked.options.decimal, 1), wording::see_help);
   }
   return status_answered;
 }

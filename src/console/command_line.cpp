@@ -20,7 +20,7 @@
 #include "numbers/number_text.h"
 #include "platform/waiting_file.h"
 #include "table/table_mode.h"
-#include "text/script_messages.h"
+#include "wording/script_messages.h"
 
 namespace calcola {
 
@@ -31,14 +31,14 @@ constexpr std::string_view standard_input_name = "-";
 // The dialogue's message for a value given as NAME=VALUE that is not one number, and the
 // argument.
 int refuse_given_value(std::ostream& err, std::string_view given) {
-  err << text::error_prefix << text::not_a_number << ": ";
-  text::write_visible(err, given);
+  err << wording::error_prefix << wording::not_a_number << ": ";
+  wording::write_visible(err, given);
   err << '\n';
   return status_failed;
 }
 
 int report_code(int code, std::ostream& err) {
-  return text::complain(err, status_failed, text::script_message_for(code));
+  return wording::complain(err, status_failed, wording::script_message_for(code));
 }
 
 // A '_' or '.' between letters and digits, in a run of them that starts with a letter: a
@@ -61,15 +61,15 @@ std::optional<std::string_view> name_like_run(std::string_view text, std::size_t
 // The translation's message, the expression with a mark where it stopped and, for a column's
 // name written as a variable, the name it could be and, for a table, the -c for the column.
 int report_translation(const expression& e, std::string_view text, bool table, std::ostream& err) {
-  err << text::error_prefix << text::script_message_for(e.code()) << '\n';
+  err << wording::error_prefix << wording::script_message_for(e.code()) << '\n';
   const std::size_t at = e.translation().reader().stopped_at();
-  text::write_marked(err, text, at);
+  wording::write_marked(err, text, at);
   const std::optional<std::string_view> run = name_like_run(text, at);
   if (!run) return status_failed;
   std::string name(*run);
   std::erase_if(name, [](char c) { return c == '_' || c == '.'; });
-  err << text::error_prefix << text::names_are << name;
-  if (table) err << text::the_column << *run << text::is_bound_with << name << '=' << *run;
+  err << wording::error_prefix << wording::names_are << name;
+  if (table) err << wording::the_column << *run << wording::is_bound_with << name << '=' << *run;
   err << '\n';
   return status_failed;
 }
@@ -113,8 +113,8 @@ int give_values(expression& e, std::string_view text, std::span<const std::strin
     const std::optional<std::size_t> index =
         given.index_of(e.find_variable(assignment.substr(0, equals)));
     if (!index) {
-      return text::complain(err, status_failed, text::not_in_expression,
-                            assignment.substr(0, equals));
+      return wording::complain(err, status_failed, wording::not_in_expression,
+                               assignment.substr(0, equals));
     }
     // As the dialogue reads a value line, but an empty VALUE is no number a script meant.
     const std::string_view value = assignment.substr(equals + 1);
@@ -133,7 +133,7 @@ int check_columns(const expression& e, const given_values& given,
   std::vector<column_choice> kept;
   for (const column_choice& choice : columns) {
     if (const auto fault = check_column_choice(e, given, choice)) {
-      return text::complain(err, fault->status, fault->message, fault->subject, fault->hint);
+      return wording::complain(err, fault->status, fault->message, fault->subject, fault->hint);
     }
     const std::optional<std::size_t> index = given.index_of(e.find_variable(choice.name));
     std::erase_if(kept, [&](const column_choice& earlier) {
@@ -151,8 +151,9 @@ int evaluate_once(expression& e, const given_values& given, int digits, std::ost
                   std::ostream& err) {
   const auto missing = std::find(given.arguments.begin(), given.arguments.end(), "");
   if (missing != given.arguments.end()) {
-    return text::complain(err, status_failed, text::without_value,
-                          given.names[static_cast<std::size_t>(missing - given.arguments.begin())]);
+    return wording::complain(
+        err, status_failed, wording::without_value,
+        given.names[static_cast<std::size_t>(missing - given.arguments.begin())]);
   }
   const double result = e.evaluate();
   if (e.code() != expression::ok) return report_code(e.code(), err);
@@ -163,7 +164,7 @@ int evaluate_once(expression& e, const given_values& given, int digits, std::ost
 
 // The file's name and the system's reason, as other command-line tools give them.
 int refuse_file(std::ostream& err, std::string_view file, const std::error_code& reason) {
-  return text::complain(err, status_failed, {}, file, ": " + reason.message());
+  return wording::complain(err, status_failed, {}, file, ": " + reason.message());
 }
 
 // One table file; "-" is standard input. A folder opens as a file on POSIX systems and fails only
@@ -212,8 +213,8 @@ int read_tables(expression& e, const given_values& given, const table_options& o
 // The expression of a request, evaluated once with its values or over its tables.
 int run_request(request& asked, std::istream& in, std::ostream& out, std::ostream& err) {
   if (!asked.table && !asked.table_only.empty()) {
-    return text::complain(err, status_bad_usage, text::table_only_option, asked.table_only,
-                          text::see_help);
+    return wording::complain(err, status_bad_usage, wording::table_only_option, asked.table_only,
+                             wording::see_help);
   }
   // After the expression: NAME=VALUE arguments and, for a table, files, in any order; every
   // value holds for every file.
@@ -225,8 +226,8 @@ int run_request(request& asked, std::istream& in, std::ostream& out, std::ostrea
     } else if (asked.table) {
       files.push_back(operand);
     } else {
-      return text::complain(err, status_bad_usage, text::not_an_assignment, operand,
-                            text::see_help);
+      return wording::complain(err, status_bad_usage, wording::not_an_assignment, operand,
+                               wording::see_help);
     }
   }
   const std::string_view text = asked.operands.front();
@@ -257,7 +258,8 @@ std::optional<int> run_command_line(std::span<const char* const> arguments, std:
   if (asked.operands.empty()) {
     // The options of a script's forms say nothing to the dialogue; "--" alone is no option.
     if (asked.for_script) {
-      return text::complain(err, status_bad_usage, text::no_expression, {}, text::see_help);
+      return wording::complain(err, status_bad_usage, wording::no_expression, {},
+                               wording::see_help);
     }
     return std::nullopt;
   }

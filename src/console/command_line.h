@@ -7,7 +7,7 @@
 #include <ostream>
 #include <span>
 
-#include "text/exit_status.h"
+#include "wording/exit_status.h"
 
 namespace calcola {
 

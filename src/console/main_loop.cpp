@@ -7,7 +7,7 @@
 #include "console/variable_dialogue.h"
 #include "evaluate/expression.h"
 #include "numbers/number_format.h"
-#include "text/messages.h"
+#include "wording/messages.h"
 
 namespace calcola {
 
@@ -15,18 +15,18 @@ namespace {
 
 // False when the code has no message: the session cannot go on.
 bool report_error(int code, std::ostream& out) {
-  out << text::error_header;
-  const std::string_view message = text::message_for(code);
+  out << wording::error_header;
+  const std::string_view message = wording::message_for(code);
   if (message.empty()) {
-    out << text::unknown_code << text::program_ends;
+    out << wording::unknown_code << wording::program_ends;
     return false;
   }
-  out << message << text::can_continue;
+  out << message << wording::can_continue;
   return true;
 }
 
 void list_variables(const expression& e, std::ostream& out) {
-  out << text::with_values;
+  out << wording::with_values;
   for (const auto& [key, v] : e.registry()) {
     out << v->name_view() << '=';
     write_number(out, v->get_value());
@@ -43,7 +43,7 @@ bool run_cycles(expression& e, line_input& in, std::ostream& out) {
     const double result = e.evaluate();
     // A failed evaluation is an error, not a result of 0.
     if (e.code() != expression::ok) return report_error(e.code(), out);
-    out << text::result;
+    out << wording::result;
     write_number(out, result);
     out << '\n';
   } while (ask_variables(e, false, in, out));
@@ -53,12 +53,12 @@ bool run_cycles(expression& e, line_input& in, std::ostream& out) {
 }  // namespace
 
 int run_main_loop(line_input& in, std::ostream& out) {
-  out << text::banner;
+  out << wording::banner;
   std::string line;
   for (;;) {
     // An empty line ends the session, as the end of input does; a last line that the end of
     // input cut short is still an expression.
-    if (!in.read_line(text::expression_prompt, line_kind::expression, line) || line.empty()) {
+    if (!in.read_line(wording::expression_prompt, line_kind::expression, line) || line.empty()) {
       return status_done;
     }
     expression e(line.c_str());

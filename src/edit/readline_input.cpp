@@ -25,8 +25,8 @@
 #include "edit/keys.h"
 #include "model/characters.h"
 #include "model/operation.h"
-#include "text/exit_status.h"
-#include "text/script_messages.h"
+#include "wording/exit_status.h"
+#include "wording/script_messages.h"
 
 namespace calcola {
 
@@ -77,8 +77,8 @@ void choose_terminal() {
   if (tgetent(nullptr, name) > 0) return;
   // TERM is shown visibly: its bytes could steer the terminal the message is written to.
   std::ostringstream message;
-  (void)text::complain(message, status_answered, text::unknown_terminal, name,
-                       text::edited_as_dumb);
+  (void)wording::complain(message, status_answered, wording::unknown_terminal, name,
+                          wording::edited_as_dumb);
   std::fputs(message.str().c_str(), stderr);
   rl_terminal_name = "dumb";
 }
@@ -152,7 +152,7 @@ readline_input::~readline_input() {
 
 void readline_input::start_readline() {
   // The name that ~/.inputrc's "$if calcola" tests.
-  rl_readline_name = text::program_name.data();
+  rl_readline_name = wording::program_name.data();
   rl_instream = stdin;
   rl_outstream = stdout;
   // calcola handles the signals itself (see edit/signals.h), and leaves LINES and COLUMNS alone.

@@ -93,7 +93,7 @@ class gzip_input final : public decompressed_input {
     // 16 more than the largest window: a gzip member, with its header and trailer.
     constexpr int gzip_window = 15 + 16;
     started = inflateInit2(&stream, gzip_window) == Z_OK;
-    if (!started) failure = text::gzip_damaged;
+    if (!started) failure = wording::gzip_damaged;
   }
   gzip_input(const gzip_input&) = delete;
   gzip_input& operator=(const gzip_input&) = delete;
@@ -109,7 +109,7 @@ class gzip_input final : public decompressed_input {
     while (started && !failure) {
       if (stream.avail_in == 0 && !refill()) {
         // The input may end between members, and nowhere else.
-        if (!member_ended) failure = text::gzip_truncated;
+        if (!member_ended) failure = wording::gzip_truncated;
         break;
       }
       if (member_ended) {
@@ -133,7 +133,7 @@ class gzip_input final : public decompressed_input {
     const int result = inflate(&stream, Z_NO_FLUSH);
     if (result == Z_STREAM_END) member_ended = true;
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-      failure = text::gzip_damaged;
+      failure = wording::gzip_damaged;
     }
     return output.size() - stream.avail_out;
   }

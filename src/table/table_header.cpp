@@ -10,7 +10,7 @@
 #include "model/characters.h"
 #include "numbers/number_text.h"
 #include "table/nearest_names.h"
-#include "text/exit_status.h"
+#include "wording/exit_status.h"
 
 namespace calcola {
 
@@ -27,11 +27,11 @@ constexpr std::size_t shared_column = no_column - 1;
 void table_header::list_columns(std::ostream& err, std::span<const std::size_t> which,
                                 std::size_t left_out) const {
   for (std::size_t at = 0; at < which.size(); ++at) {
-    if (at != 0) err << text::column_list_separator;
+    if (at != 0) err << wording::column_list_separator;
     err << which[at] + 1 << ' ';
-    text::write_visible(err, column_names[which[at]]);
+    wording::write_visible(err, column_names[which[at]]);
   }
-  if (left_out != 0) err << text::column_list_separator << text::and_others << left_out;
+  if (left_out != 0) err << wording::column_list_separator << wording::and_others << left_out;
 }
 
 // The message, then every column in the header's order, or, for a header of many, the ones
@@ -39,14 +39,14 @@ void table_header::list_columns(std::ostream& err, std::span<const std::size_t> 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
 int table_header::refuse_column(std::string_view message, std::string_view subject) {
   std::ostream& err = report.start() << message;
-  text::write_visible(err, subject);
+  wording::write_visible(err, subject);
   std::vector<std::size_t> which(column_names.size());
   if (which.size() <= listed_columns) {
     std::iota(which.begin(), which.end(), std::size_t{0});
-    err << text::columns_are;
+    err << wording::columns_are;
   } else {
     which = nearest_names(column_names, without_white_space_around(subject), listed_columns);
-    err << text::nearest_columns_are;
+    err << wording::nearest_columns_are;
   }
   list_columns(err, which, column_names.size() - which.size());
   err << '\n';
@@ -58,8 +58,8 @@ int table_header::refuse_column(std::string_view message, std::string_view subje
 int table_header::refuse_matches(std::string_view message, std::string_view subject,
                                  const std::vector<std::size_t>& matches) {
   std::ostream& err = report.start() << message;
-  text::write_visible(err, subject);
-  err << text::matching_columns;
+  wording::write_visible(err, subject);
+  err << wording::matching_columns;
   const std::size_t shown = std::min(matches.size(), listed_columns);
   list_columns(err, std::span(matches).first(shown), matches.size() - shown);
   err << ")\n";
@@ -96,7 +96,7 @@ std::size_t table_header::find_column(std::string_view wanted) const {
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
 int table_header::refuse(const column_choice_fault& fault) {
   std::ostream& err = report.start() << fault.message;
-  text::write_visible(err, fault.subject);
+  wording::write_visible(err, fault.subject);
   err << fault.hint << '\n';
   return fault.status;
 }
@@ -109,9 +109,9 @@ int table_header::choose_columns(const given_values& given, std::vector<std::siz
     const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
     if (column == shared_column) {
-      return refuse_matches(text::ambiguous_column, choice.column, matching(choice.column));
+      return refuse_matches(wording::ambiguous_column, choice.column, matching(choice.column));
     }
-    if (column == no_column) return refuse_column(text::unknown_column, choice.column);
+    if (column == no_column) return refuse_column(wording::unknown_column, choice.column);
     column_of[index] = column;
     chosen[index] = true;
   }
@@ -126,7 +126,7 @@ int table_header::refuse_repeated(const given_values& given, std::size_t index) 
       columns.push_back(column);
     }
   }
-  return refuse_matches(text::repeated_column, given.names[index], columns);
+  return refuse_matches(wording::repeated_column, given.names[index], columns);
 }
 
 // The header's own names, for the variables no -c placed.
@@ -139,7 +139,7 @@ int table_header::name_columns(const given_values& given, std::vector<std::size_
     const std::size_t index = *found;
     if (!given.arguments[index].empty()) {
       return refuse(
-          {status_bad_usage, text::value_for_column, given.arguments[index], text::see_help});
+          {status_bad_usage, wording::value_for_column, given.arguments[index], wording::see_help});
     }
     if (column_of[index] != no_column) return refuse_repeated(given, index);
     column_of[index] = column;
@@ -154,13 +154,13 @@ int table_header::take(std::string_view header, const given_values& given) {
   std::string unquoted;
   // A header given with a quote left open: the input's own was told with its line already.
   if (!split_quoted(header, separator_in_use, unquoted, names)) {
-    return report.say(status_failed, text::unclosed_quote);
+    return report.say(status_failed, wording::unclosed_quote);
   }
   for (const std::string_view name : names) {
     column_names.emplace_back(without_white_space_around(name));
   }
   if (column_names.size() == 1 && column_names.front().empty()) {
-    return report.say(status_failed, text::no_header);
+    return report.say(status_failed, wording::no_header);
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
   std::vector<bool> chosen(given.variables.size(), false);
@@ -172,7 +172,7 @@ int table_header::take(std::string_view header, const given_values& given) {
   }
   for (std::size_t index = 0; index < column_of.size(); ++index) {
     if (column_of[index] == no_column && given.arguments[index].empty()) {
-      return refuse_column(text::without_value, given.names[index]);
+      return refuse_column(wording::without_value, given.names[index]);
     }
     if (column_of[index] != no_column) {
       column_uses.push_back({column_of[index], given.variables[index], given.names[index]});

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "table/output_block.h"
-#include "text/script_messages.h"
+#include "wording/script_messages.h"
 
-namespace calcola::text {
+namespace calcola::wording {
 
 inline constexpr std::string_view no_header = "manca l'intestazione della tabella";
 inline constexpr std::string_view unread_encoding = "codifica non letta: ";
@@ -55,7 +55,7 @@ inline constexpr std::string_view gzip_truncated = "file gzip troncato: il resto
 inline constexpr std::string_view record_too_long =
     "record di oltre 16 MiB da questa riga (virgolette mai chiuse?): il resto non e' letto";
 
-}  // namespace calcola::text
+}  // namespace calcola::wording
 
 namespace calcola {
 
@@ -68,12 +68,12 @@ class complaints {
 
   std::ostream& start(std::size_t line = 0) {
     before.flush();
-    err << text::error_prefix;
+    err << wording::error_prefix;
     if (!source.empty()) {
-      text::write_visible(err, source);
+      wording::write_visible(err, source);
       err << ": ";
     }
-    if (line != 0) err << text::row << line << ": ";
+    if (line != 0) err << wording::row << line << ": ";
     return err;
   }
 
@@ -82,7 +82,7 @@ class complaints {
   int say(int status, std::string_view message, std::string_view subject = {},
           std::size_t line = 0) {
     start(line) << message;
-    text::write_visible(err, subject);
+    wording::write_visible(err, subject);
     err << '\n';
     return status;
   }

@@ -19,8 +19,8 @@
 #include "table/table_header.h"
 #include "table/table_messages.h"
 #include "table/table_records.h"
-#include "text/exit_status.h"
-#include "text/script_messages.h"
+#include "wording/exit_status.h"
+#include "wording/script_messages.h"
 
 namespace calcola {
 
@@ -176,7 +176,7 @@ void table::pass_over(const table_record& record) {
 // Splits the record and checks its cells' count; false, after the reason, when it is wrong.
 bool table::read_cells(const table_record& record) {
   if (record.unclosed_quote_line != 0) {
-    report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+    report.say(status_failed, wording::unclosed_quote, {}, record.unclosed_quote_line);
     return false;
   }
   if (record.quoted) {
@@ -192,11 +192,11 @@ bool table::read_cells(const table_record& record) {
   }
   first_row = false;
   if (cells.size() != columns + row_name) {
-    std::ostream& err = report.start(record.line) << text::cell_count << cells.size()
-                                                  << text::instead_of << columns + row_name;
+    std::ostream& err = report.start(record.line) << wording::cell_count << cells.size()
+                                                  << wording::instead_of << columns + row_name;
     // A row as long as the header, once the first row's length made every first cell a name.
     if (row_name != 0 && cells.size() == columns) {
-      err << text::row_name_first << row_name_line << text::row_name_why;
+      err << wording::row_name_first << row_name_line << wording::row_name_why;
     }
     err << '\n';
     return false;
@@ -210,20 +210,20 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
   const std::string_view bare = trimmed(cell);
   std::ostream& err = report.start(line);
   if (bare.empty()) {
-    err << text::empty_cell << ": " << use.name;
+    err << wording::empty_cell << ": " << use.name;
   } else {
-    err << (is_missing_marker(bare) ? text::missing_value : text::not_a_number) << ": " << use.name
-        << '=';
-    text::write_visible(err, cell);
+    err << (is_missing_marker(bare) ? wording::missing_value : wording::not_a_number) << ": "
+        << use.name << '=';
+    wording::write_visible(err, cell);
   }
-  err << text::column_is << use.column + 1;
+  err << wording::column_is << use.column + 1;
   const std::string_view name = header.names()[use.column];
   if (!name.empty() && !same_ignoring_case(name, use.name)) {
-    err << text::column_list_separator;
-    text::write_visible(err, name);
+    err << wording::column_list_separator;
+    wording::write_visible(err, name);
   }
   if (reading.comma_table && !reading.marks && bare.find(',') != std::string_view::npos) {
-    err << text::comma_in_comma_table;
+    err << wording::comma_in_comma_table;
   }
   err << ")\n";
 }
@@ -250,7 +250,7 @@ bool table::compute(const table_record& record) {
   }
   const double result = expr.evaluate();
   if (expr.code() != expression::ok) {
-    report.say(status_failed, text::script_message_for(expr.code()), {}, record.line);
+    report.say(status_failed, wording::script_message_for(expr.code()), {}, record.line);
     write(record, nullptr);
     return false;
   }
@@ -296,9 +296,9 @@ void table::write(const table_record& record, const double* result) {
 bool take_encoding(record_reader& records, complaints& report, bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
   for (const auto& [mark, name] :
-       {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
+       {std::pair{utf16_le_mark, wording::utf16_le}, std::pair{utf16_be_mark, wording::utf16_be}}) {
     if (start.starts_with(mark)) {
-      report.start() << text::unread_encoding << name << text::save_as_utf8 << '\n';
+      report.start() << wording::unread_encoding << name << wording::save_as_utf8 << '\n';
       return false;
     }
   }
@@ -368,16 +368,16 @@ bool take_compression(record_reader& records, std::streambuf* raw,
     return true;
   }
   const compression_name name = name_of(*format);
-  report.start() << text::compressed_table << name.format
-                 << (*format == compression::gzip ? text::built_without_zlib
-                                                  : text::compressed_not_read)
+  report.start() << wording::compressed_table << name.format
+                 << (*format == compression::gzip ? wording::built_without_zlib
+                                                  : wording::compressed_not_read)
                  << name.command << '\n';
   return false;
 }
 
 // A record too long to take: the line where it started, and the end of the file's reading.
 int refuse_overlong(const record_reader& records, complaints& report) {
-  return report.say(status_failed, text::record_too_long, {}, records.overlong_record_line());
+  return report.say(status_failed, wording::record_too_long, {}, records.overlong_record_line());
 }
 
 // Reads the lines before the header and the header; false when the input ends first, after the
@@ -395,9 +395,9 @@ bool read_header(record_reader& records, const table_options& options, preamble&
   if (records.overlong_record_line() != 0) {
     refuse_overlong(records, report);
   } else if (!read) {
-    report.say(status_failed, text::no_header);
+    report.say(status_failed, wording::no_header);
   } else if (record.unclosed_quote_line != 0) {
-    report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
+    report.say(status_failed, wording::unclosed_quote, {}, record.unclosed_quote_line);
   } else {
     return true;
   }
@@ -438,7 +438,7 @@ int read_table(record_reader& records, expression& e, const given_values& given,
   if (header != status_answered) {
     // A title or a note before the header, as scientific data often starts.
     if (header == status_failed && !options.comment && header_text.starts_with('#')) {
-      report.say(status_failed, text::comment_hint);
+      report.say(status_failed, wording::comment_hint);
     }
     return header;
   }
@@ -459,7 +459,7 @@ int run_table(expression& e, const given_values& given, const table_options& opt
   output_block results(out, &err);
   complaints report(err, source, results);
   if (options.separator && !usable_separator(*options.separator)) {
-    return report.say(status_bad_usage, text::bad_separator,
+    return report.say(status_bad_usage, wording::bad_separator,
                       std::string_view(&*options.separator, 1));
   }
   record_reader records(in.rdbuf(), results);

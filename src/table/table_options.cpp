@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "text/exit_status.h"
-#include "text/script_messages.h"
+#include "wording/exit_status.h"
+#include "wording/script_messages.h"
 
 namespace calcola {
 
@@ -20,10 +20,11 @@ std::optional<column_choice_fault> check_column_choice(const expression& e,
                                                        const given_values& given,
                                                        const column_choice& choice) {
   const std::optional<std::size_t> index = given.index_of(e.find_variable(choice.name));
-  if (!index) return column_choice_fault{status_failed, text::not_in_expression, choice.name, {}};
+  if (!index)
+    return column_choice_fault{status_failed, wording::not_in_expression, choice.name, {}};
   if (!given.arguments[*index].empty()) {
-    return column_choice_fault{status_bad_usage, text::value_for_column, given.arguments[*index],
-                               text::see_help};
+    return column_choice_fault{status_bad_usage, wording::value_for_column, given.arguments[*index],
+                               wording::see_help};
   }
   return std::nullopt;
 }

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/main_loop.h"
-#include "text/messages.h"
 #include "numbers/number_text.h"
 #include "support/child_process.h"
+#include "wording/messages.h"
 
 namespace calcola {
 namespace {
@@ -85,7 +85,7 @@ struct command_case {
 };
 
 std::string session_at_end_of_input() {
-  return std::string(text::banner).append(text::expression_prompt);
+  return std::string(wording::banner).append(wording::expression_prompt);
 }
 
 const command_case cases[] = {

@@ -15,7 +15,7 @@
 
 #include "console/variable_dialogue.h"
 #include "table/table_records.h"
-#include "text/exit_status.h"
+#include "wording/exit_status.h"
 
 #ifdef CALCOLA_HAVE_ZLIB
 #include <zlib.h>

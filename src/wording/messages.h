@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace calcola::text {
+namespace calcola::wording {
 
 inline constexpr std::string_view banner =
     "TEST per il calcolo di espressioni mediante\n"
@@ -31,4 +31,4 @@ inline constexpr std::string_view not_a_number = "valore non numerico";
 // The message for an error code, without a line break; empty for a code outside the table.
 std::string_view message_for(int code);
 
-}  // namespace calcola::text
+}  // namespace calcola::wording

@@ -1,11 +1,11 @@
 // The table from error code to message, the one place where a code becomes text.
-#include "text/messages.h"
+#include "wording/messages.h"
 
 #include <array>
 
 #include "evaluate/expression.h"
 
-namespace calcola::text {
+namespace calcola::wording {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string_view message_for(int code) {
   return {};
 }
 
-}  // namespace calcola::text
+}  // namespace calcola::wording

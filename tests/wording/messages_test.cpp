@@ -1,4 +1,4 @@
-#include "text/messages.h"
+#include "wording/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 TEST(messages_test, every_error_code_has_its_message) {
   for (const int code : expression::codes) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(text::message_for(code).empty(), code == expression::ok);
+    EXPECT_EQ(wording::message_for(code).empty(), code == expression::ok);
   }
   struct row {
     int code;
@@ -29,7 +29,7 @@ TEST(messages_test, every_error_code_has_its_message) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.code);
-    EXPECT_EQ(text::message_for(r.code), r.message);
+    EXPECT_EQ(wording::message_for(r.code), r.message);
   }
 }
 
@@ -38,7 +38,7 @@ TEST(messages_test, a_code_outside_the_table_has_no_message) {
   const int codes[] = {0, 1, 2, -3, -5, -15, -17, -32, INT_MIN, INT_MAX};
   for (const int code : codes) {
     SCOPED_TRACE(code);
-    EXPECT_TRUE(text::message_for(code).empty());
+    EXPECT_TRUE(wording::message_for(code).empty());
   }
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "text/messages.h"
+#include "wording/messages.h"
 
-namespace calcola::text {
+namespace calcola::wording {
 
 inline constexpr std::string_view program_name = "calcola";
 // "calcola: ", made from the name so that the name is written once.
@@ -127,4 +127,4 @@ inline int complain(std::ostream& err, int status, std::string_view message,
   return message.empty() ? unknown_code : message;
 }
 
-}  // namespace calcola::text
+}  // namespace calcola::wording
