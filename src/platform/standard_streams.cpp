@@ -27,8 +27,8 @@ output_buffer::int_type output_buffer::overflow(int_type c) {
 
 int output_buffer::sync() { return drain() ? 0 : -1; }
 
-input_buffer::input_buffer(int descriptor, std::ostream& to_flush, std::ostream* complaints)
-    : fd(descriptor), pending(to_flush), then_pending(complaints) {
+input_buffer::input_buffer(int descriptor, std::ostream& to_flush, std::ostream* errors)
+    : fd(descriptor), pending(to_flush), then_pending(errors) {
   setg(block.data(), block.data(), block.data());
 }
 

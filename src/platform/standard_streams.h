@@ -45,14 +45,14 @@ class output_buffer final : public std::streambuf {
 
 // Reads in blocks of `block_size`. Before each read from the descriptor, the one moment the program
 // may have to wait for its user, everything pending on `pending` is flushed, and then what is
-// pending on `complaints`: prompts stand on the screen before the user answers, a table's
+// pending on `errors`: prompts stand on the screen before the user answers, a table's
 // results and then what went wrong in its rows are out before the next rows are waited for, and
 // a batch of piped lines costs one write per block instead of one per line. Once `pending` can
 // no longer be written, nobody sees the answers: the input ends there. On Windows a "\r\n" comes in
 // as "\n", and at a console Ctrl-Z then Enter ends the input.
 class input_buffer final : public std::streambuf {
  public:
-  input_buffer(int descriptor, std::ostream& to_flush, std::ostream* complaints = nullptr);
+  input_buffer(int descriptor, std::ostream& to_flush, std::ostream* errors = nullptr);
   input_buffer(const input_buffer&) = delete;
   input_buffer& operator=(const input_buffer&) = delete;
   ~input_buffer() override = default;

@@ -11,7 +11,7 @@
 
 namespace calcola {
 
-// Its reads hand on what the system has at once, and flush `pending` and then `complaints`
+// Its reads hand on what the system has at once, and flush `pending` and then `errors`
 // first, so that each row's result is out before the next row is waited for. A C++ library's
 // file stream may instead wait to fill its whole buffer (libc++'s does, through fread), holding
 // every result back until the writer closes its end.
@@ -20,7 +20,7 @@ class waiting_file {
   // The file opened this way, or null: for a regular file, which a file stream reads as well, on
   // systems without such files, and when it cannot be opened, with the reason in `failure`.
   static std::unique_ptr<waiting_file> open(const std::filesystem::path& path,
-                                            std::ostream& pending, std::ostream* complaints,
+                                            std::ostream& pending, std::ostream* errors,
                                             std::error_code& failure);
   waiting_file(const waiting_file&) = delete;
   waiting_file& operator=(const waiting_file&) = delete;
@@ -29,8 +29,8 @@ class waiting_file {
   std::streambuf* buffer() { return &reading; }
 
  private:
-  waiting_file(int descriptor, std::ostream& pending, std::ostream* complaints)
-      : fd(descriptor), reading(descriptor, pending, complaints) {}
+  waiting_file(int descriptor, std::ostream& pending, std::ostream* errors)
+      : fd(descriptor), reading(descriptor, pending, errors) {}
 
   int fd;
   input_buffer reading;

@@ -10,7 +10,7 @@
 namespace calcola {
 
 std::unique_ptr<waiting_file> waiting_file::open(const std::filesystem::path& path,
-                                                 std::ostream& pending, std::ostream* complaints,
+                                                 std::ostream& pending, std::ostream* errors,
                                                  std::error_code& failure) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return nullptr;
@@ -22,7 +22,7 @@ std::unique_ptr<waiting_file> waiting_file::open(const std::filesystem::path& pa
     failure = std::error_code(errno, std::generic_category());
     return nullptr;
   }
-  return std::unique_ptr<waiting_file>(new waiting_file(descriptor, pending, complaints));
+  return std::unique_ptr<waiting_file>(new waiting_file(descriptor, pending, errors));
 }
 
 waiting_file::~waiting_file() { ::close(fd); }

@@ -5,7 +5,7 @@ namespace calcola {
 
 std::unique_ptr<waiting_file> waiting_file::open(const std::filesystem::path& /*path*/,
                                                  std::ostream& /*pending*/,
-                                                 std::ostream* /*complaints*/,
+                                                 std::ostream* /*errors*/,
                                                  std::error_code& /*failure*/) {
   return nullptr;
 }

@@ -18,9 +18,9 @@ namespace calcola {
 // and before the input is waited for: see `flush`.
 class output_block {
  public:
-  // `beside` is the stream of the complaints about the same rows.
+  // `beside` is the stream of the messages about the same rows.
   explicit output_block(std::ostream& stream, std::ostream* beside = nullptr)
-      : out(stream), complaints(beside), bytes(block_size) {}
+      : out(stream), errors(beside), bytes(block_size) {}
   output_block(const output_block&) = delete;
   output_block& operator=(const output_block&) = delete;
   ~output_block() { flush(); }
@@ -55,12 +55,12 @@ class output_block {
   void flush_streams() {
     flush();
     out.flush();
-    if (complaints != nullptr) complaints->flush();
+    if (errors != nullptr) errors->flush();
   }
 
  private:
   std::ostream& out;
-  std::ostream* complaints;
+  std::ostream* errors;
   std::vector<char> bytes;
   std::size_t filled = 0;
 };
