@@ -5,10 +5,11 @@
 # with PROGRAM first on PATH as `calcola`, and compares what it prints (standard output and
 # error, as a terminal shows them) with the lines README prints after it: up to the next `$ `
 # or the block's end (a blank line inside the block is a blank line of output). The commands run
-# one after the other in FOLDER/work, which holds the files README's examples read: each file
-# that README shows with `$ cat FILE`, made from those lines, and dati.csv, a table for GNU
-# parallel. Each command must end with status 0, as README shows none; a command that writes
-# GNU parallel's results into a file must have written a result for every row.
+# one after the other in FOLDER/work, a copy of the repository's examples/, where README sends
+# its reader: the files README shows with `$ cat FILE` are those files (the cat's output is
+# compared as any other's), and dati.csv is the table README hands GNU parallel. Each command
+# must end with status 0, as README shows none; a command that writes GNU parallel's results
+# into a file must have written a result for every row.
 # A command that needs what a test does not have is skipped, with the reason.
 set -euo pipefail
 program=$1
@@ -77,17 +78,11 @@ reason_to_skip() {
   fi
 }
 
-# The files README's examples read.
-for n in "${!commands[@]}"; do
-  if [[ ${commands[n]} =~ ^cat\ ([^ ]+)$ ]] && [ ! -e "$work/${BASH_REMATCH[1]}" ]; then
-    printf '%s' "${outputs[n]}" >"$work/${BASH_REMATCH[1]}"
-  fi
-done
-# The table README hands GNU parallel, for C0*exp(n*t): large enough to be cut into pieces.
-[ -e "$work/dati.csv" ] || awk 'BEGIN {
-  print "C0,n,t"
-  for (i = 1; i <= 20000; ++i) printf "%d,%.2f,%.1f\n", i % 50 + 1, (i % 21 - 10) / 10, i % 7
-}' >"$work/dati.csv"
+# The files README's examples read, as a clone has them.
+cp -R "$(dirname "$readme")/examples/." "$work/"
+# GNU parallel counts the cores with lscpu, which needs /sys (a chroot may have none) and says
+# so on standard error; with the jobs given, it counts nothing. PARALLEL holds its default options.
+export PARALLEL=-j2
 
 failed=0
 ran=0
