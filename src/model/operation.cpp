@@ -24,23 +24,4 @@ double tangent(const double* a) { return std::tan(a[0]); }
 double arctangent(const double* a) { return std::atan(a[0]); }
 double square_root(const double* a) { return std::sqrt(a[0]); }
 
-// Constant-initialised, so no other static initialiser can see it half built.
-constinit const std::array<operation, operation_count> operations = {{
-    {"^", 4, power, 2},
-    {"*", 3, multiply, 2},
-    {"/", 3, divide, 2},
-    {"+", 2, add, 2},
-    {"-", 2, subtract, 2},
-    {")", 1, nullptr, 1},
-    {"(", 1, nullptr, 1},
-    {"ln(", 1, natural_log, 1},
-    {"exp(", 1, exponential, 1},
-    {"sen(", 1, sine, 1},
-    {"cos(", 1, cosine, 1},
-    {"tan(", 1, tangent, 1},
-    {"arctan(", 1, arctangent, 1},
-    {"sqrt(", 1, square_root, 1},
-    {"", -1, nullptr, 1},
-}};
-
 }  // namespace calcola

@@ -36,12 +36,6 @@ class operation {
 
 // The largest arity in the table.
 inline constexpr int max_arity = 2;
-inline constexpr std::size_t operation_count = 15;
-
-// Table order: "^" "*" "/" "+" "-" ")" "(" "ln(" "exp(" "sen(" "cos(" "tan(" "arctan(" "sqrt("
-// and an empty sentinel whose `valid` is false. A walk stops at the sentinel.
-extern const std::array<operation, operation_count> operations;
-inline constexpr const operation* operation_table = operations.data();
 
 [[nodiscard]] double power(const double* a);
 // In line, so that the evaluator can compute these where it dispatches them (its compute()).
@@ -56,6 +50,30 @@ inline constexpr const operation* operation_table = operations.data();
 [[nodiscard]] double tangent(const double* a);
 [[nodiscard]] double arctangent(const double* a);
 [[nodiscard]] double square_root(const double* a);
+
+// The one list of the language's operators and functions: a function is a row here, and every
+// other place that names the functions (the grammar comment in translate/infix_reader.cpp, the
+// fuzzers' dictionary, README and the manual page) is checked against it by the tests
+// agreement/functions. A walk stops at the sentinel, the empty name whose `valid` is false.
+inline constexpr auto operations = std::to_array<operation>({
+    {"^", 4, power, 2},
+    {"*", 3, multiply, 2},
+    {"/", 3, divide, 2},
+    {"+", 2, add, 2},
+    {"-", 2, subtract, 2},
+    {")", 1, nullptr, 1},
+    {"(", 1, nullptr, 1},
+    {"ln(", 1, natural_log, 1},
+    {"exp(", 1, exponential, 1},
+    {"sen(", 1, sine, 1},
+    {"cos(", 1, cosine, 1},
+    {"tan(", 1, tangent, 1},
+    {"arctan(", 1, arctangent, 1},
+    {"sqrt(", 1, square_root, 1},
+    {"", -1, nullptr, 1},
+});
+inline constexpr std::size_t operation_count = operations.size();
+inline constexpr const operation* operation_table = operations.data();
 
 // True for the two entries that may be read as a sign.
 [[nodiscard]] constexpr bool is_sign_operation(const operation& op) {
