@@ -578,24 +578,6 @@ check_vi_mode() {
   expect_end 0
 }
 
-# The program's pid, with the pane's interactive shell as its parent.
-program_pid() {
-  local sh shell
-  sh=$(tmx display-message -p -t "$session" '#{pane_pid}')
-  shell=$(ps -o pid= --ppid "$sh" | tr -d " ")
-  ps -o pid= --ppid "$shell" | tr -d ' '
-}
-
-# A process has ended once it is gone or a zombie; stopped ("T") it has not.
-process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || echo gone; }
-wait_for_end_of() {
-  local pid=$1 polls=0 state
-  until state=$(process_state "$pid") && { [ "$state" = gone ] || [ "$state" = Z ]; }; do
-    ((++polls <= max_polls)) || fail "the program $pid has not ended: its state is $state"
-    sleep "$poll_interval"
-  done
-}
-
 # Ctrl-Z, then "kill %1" from the shell: the stopped program ends at once, where it used to stay
 # "Stopped (tty output)", and the terminal's modes are those from before it. Before that, fg
 # brings the line back with the cursor where it was. Then a SIGTERM while the program edits a

@@ -147,6 +147,25 @@ expect_end() {
   [ "$status" = "$expected" ] || fail "calcola ended with status $status, not $expected"
 }
 
+# The program's pid, when the pane runs an interactive shell (start -- 'bash ... -i') and the
+# program is its child.
+program_pid() {
+  local sh shell
+  sh=$(tmx display-message -p -t "$session" '#{pane_pid}')
+  shell=$(ps -o pid= --ppid "$sh" | tr -d " ")
+  ps -o pid= --ppid "$shell" | tr -d ' '
+}
+
+# A process has ended once it is gone or a zombie; stopped ("T") it has not.
+process_state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || echo gone; }
+wait_for_end_of() {
+  local pid=$1 polls=0 state
+  until state=$(process_state "$pid") && { [ "$state" = gone ] || [ "$state" = Z ]; }; do
+    ((++polls <= max_polls)) || fail "the program $pid has not ended: its state is $state"
+    sleep "$poll_interval"
+  done
+}
+
 # shellcheck disable=SC2034 # for the tests that source this file
 expression_prompt='^INVIO per terminare$'
 # shellcheck disable=SC2034
