@@ -5,23 +5,27 @@
 calcola_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The stages of tools/check, in the order it runs them, each with what it runs. tools/check
-# and tools/install-deps take their names from here, and both usage texts print this list.
-stage_list() {
+# The stages of tools/check, in the order it runs them, the one list of them: each one's name,
+# what tools/install-deps installs for it (the names of its functions) and what it runs, which
+# both usage texts print. tools/check runs each as its function stage_NAME and refuses to start
+# when one has none; the test agreement/stages checks CONTRIBUTING's table against this list.
+stage_rows() {
   cat <<'EOF'
-  quick     the optimised build (ci-release): unit tests, transcripts through the program,
-            terminal tests, fuzz input replays, the manual page's check
-  tidy      clang-tidy over src/ (tools/tidy): any finding fails
-  sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (ci-debug): the same tests
-  valgrind  the transcripts under valgrind memcheck (the ci-release program)
-  static    the static release program (static): transcripts and terminal tests; and the
-            Debian package (tools/check-package), checked by lintian
-  windows   calcola.exe (MinGW-w64) under wine: every transcript fed "\n" and "\r\n" lines
-  libcxx    clang 19 with libc++: unit tests, transcripts, terminal tests
-  fuzz      each libFuzzer target for FUZZ_SECONDS (60) seconds (tools/fuzz)
+quick    | program unit_tests program_tests benchmarks gnu_parallel | the optimised build (ci-release): unit tests, transcripts through the program, terminal tests, fuzz input replays, the manual page's check
+tidy     | program unit_tests clang_tidy | clang-tidy over src/ (tools/tidy): any finding fails
+sanitize | program unit_tests program_tests | the AddressSanitizer + UndefinedBehaviorSanitizer build (ci-debug): the same tests
+valgrind | program unit_tests valgrind_tool | the transcripts under valgrind memcheck (the ci-release program)
+static   | program program_tests package lintian_tool | the static release program (static): transcripts and terminal tests; and the Debian package (tools/check-package), checked by lintian
+windows  | build_tools mingw_and_wine | calcola.exe (MinGW-w64) under wine: every transcript fed "\n" and "\r\n" lines
+libcxx   | program unit_tests program_tests clang_and_libcxx | clang 19 with libc++, built without zlib: unit tests, transcripts, terminal tests
+fuzz     | program fuzzing | each libFuzzer target for FUZZ_SECONDS (60) seconds (tools/fuzz)
 EOF
 }
-mapfile -t every_stage < <(stage_list | sed -n 's/^  \([a-z]\{1,\}\) .*/\1/p')
+mapfile -t every_stage < <(stage_rows | sed -E 's/^([a-z0-9]+) .*/\1/')
+# What a stage needs installed: the names of tools/install-deps' functions.
+stage_needs() { stage_rows | awk -F' *[|] *' -v stage="$1" '$1 == stage { print $2 }'; }
+# The stages with what each runs, for the usage texts.
+stage_list() { stage_rows | awk -F' *[|] *' '{ printf "  %-9s %s\n", $1, $3 }'; }
 
 is_stage() { [[ " ${every_stage[*]} " == *" $1 "* ]]; }
 
