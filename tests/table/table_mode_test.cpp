@@ -578,6 +578,14 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
        .expected_err = "",
        .append = "r",
        .comment = '#'},
+      {.what = "with --header every line is a row, and a comment line gives an empty line",
+       .expression = "t*p",
+       .input = "# pezzo 2\n300\t2\n# ricalibrato\n310\tx\n",
+       .expected_out = "\n600\n\n\n",
+       .expected_err = "calcola: riga 4: valore non numerico: p=x (colonna 2)\n",
+       .status = status_failed,
+       .header = "t\tp",
+       .comment = '#'},
       {.what = "without --comment, a hint",
        .expression = "T*P",
        .input = commented,
@@ -654,6 +662,21 @@ TEST(table_mode_test, reads_a_gzipd_table_as_the_table_it_holds) {
        .input = whole.substr(0, whole.size() - 4),
        .expected_out = "300\n310\n",
        .expected_err = "calcola: dati.csv.gz: file gzip troncato: il resto non e' letto\n",
+       .status = status_failed,
+       .source = "dati.csv.gz"},
+  });
+}
+#else
+// Built without zlib (the libcxx preset): a gzip'd table is refused as the other formats are,
+// saying why this calcola cannot read what another one would.
+TEST(table_mode_test, refuses_a_gzipd_table_when_built_without_zlib) {
+  expect_cases({
+      {.what = "gzip's mark and method, then a member's flags",
+       .expression = "x",
+       .input = std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10),
+       .expected_out = "",
+       .expected_err = "calcola: dati.csv.gz: tabella compressa con gzip, che calcola, costruito "
+                       "senza zlib, non legge: decomprimerla con zcat\n",
        .status = status_failed,
        .source = "dati.csv.gz"},
   });
