@@ -265,7 +265,9 @@ readline_input::outcome readline_input::run_editor(std::string_view prompt, std:
   bool interrupted = false;
   const std::string shown(prompt);
   {
-    const bool paste_on = std::strcmp(rl_variable_value("enable-bracketed-paste"), "on") == 0;
+    // Null from a readline older than bracketed paste (7.0), which knows no such variable.
+    const char* const paste = rl_variable_value("enable-bracketed-paste");
+    const bool paste_on = paste != nullptr && std::strcmp(paste, "on") == 0;
     const editing_signals watched(STDIN_FILENO, paste_on ? paste_off : std::string_view{});
     rl_callback_handler_install(shown.c_str(), &readline_input::line_done);
     // The last line of a paste, without its line end, is the start of this one.

@@ -34,6 +34,8 @@ struct handler_state {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 handler_state shared;
 
+// sigaction and sigprocmask fail only for a signal number, or a `how`, that is not valid
+// (EINVAL): every one here is a constant that is, so what they return is not looked at.
 constexpr std::array<int, editing_signals::handled_count> editing_signal_numbers = {
     SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -94,8 +96,15 @@ signal_watch::signal_watch() {
   std::array<int, 2> ends{};
   if (pipe(ends.data()) != 0) return;
   for (const int end : ends) {
-    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    fcntl(end, F_SETFD, FD_CLOEXEC);
+    const int flags = fcntl(end, F_GETFL);
+    // A wake pipe left blocking would hang take_news' draining: without it there is no watch,
+    // as when the pipe cannot be made.
+    if (flags < 0 || fcntl(end, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        fcntl(end, F_SETFD, FD_CLOEXEC) != 0) {
+      close(ends[0]);
+      close(ends[1]);
+      return;
+    }
   }
   wake_read = ends[0];
   shared.wake_write = ends[1];

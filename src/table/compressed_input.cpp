@@ -98,7 +98,9 @@ class gzip_input final : public decompressed_input {
   gzip_input(const gzip_input&) = delete;
   gzip_input& operator=(const gzip_input&) = delete;
   ~gzip_input() override {
-    if (started) inflateEnd(&stream);
+    // Z_STREAM_ERROR only for a stream that inflateInit2 did not start, which `started` rules
+    // out; and a destructor could do nothing about it.
+    if (started) (void)inflateEnd(&stream);
   }
 
   [[nodiscard]] std::optional<std::string_view> fault() const override { return failure; }
