@@ -4,9 +4,10 @@
 // user's bindings win.
 #pragma once
 
+// Before readline.h, as its manual asks: some versions use FILE without including <stdio.h>.
 #include <readline/readline.h>
 
-#include <cstdio>  // readline.h needs FILE first
+#include <cstdio>
 
 namespace calcola {
 

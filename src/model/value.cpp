@@ -1,4 +1,4 @@
-// A number's assignment, the one operation of value that is not in line.
+// A number's name and its assignment, the two operations of value that are not in line.
 #include "model/value.h"
 
 namespace calcola {

@@ -14,7 +14,9 @@
 namespace calcola::wording {
 
 inline constexpr std::string_view program_name = "calcola";
-// "calcola: ", made from the name so that the name is written once.
+// "calcola: ", made from the name. The name is written out again in see_help below, which a
+// static_assert ties to it, and in --help's and --version's texts (console/arguments.cpp, where
+// another ties --version's).
 inline constexpr auto error_prefix_bytes = [] {
   std::array<char, program_name.size() + 2> bytes{};
   std::copy(program_name.begin(), program_name.end(), bytes.begin());
@@ -30,6 +32,7 @@ inline constexpr std::string_view edited_as_dumb =
     "): la riga si modifica come su un terminale 'dumb'";
 // After the messages for a command line that is wrong in itself.
 inline constexpr std::string_view see_help = " (vedi calcola --help)";
+static_assert(see_help.find(program_name) != std::string_view::npos);
 inline constexpr std::string_view unknown_option = "opzione sconosciuta: ";
 inline constexpr std::string_view missing_argument = "opzione senza argomento: ";
 inline constexpr std::string_view bad_digits = "numero di cifre non valido: ";
