@@ -14,6 +14,8 @@
 #              with a function row and a message that no copy has: both must fail, naming every
 #              copy
 # Prints one line per disagreement and fails, or one line of what agrees.
+# The patterns match Markdown's backquotes, which are text to them.
+# shellcheck disable=SC2016
 set -euo pipefail
 what=$1
 root=$2
