@@ -50,6 +50,7 @@ check_quit() { ends_with QUIT 131; }
 # so the program takes it back through sh; the SIGHUP that nohup ignores stays ignored, and the
 # line goes on being edited.
 check_hangup_ignored_under_nohup() {
+  # shellcheck disable=SC2016 # sh expands it
   start_from_shell nohup sh -c \''exec "$0" </dev/tty >/dev/tty 2>&1'\'
   kill -HUP "$pid"
   # The line is still the editor's: what is typed after the signal joins it.
