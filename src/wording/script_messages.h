@@ -15,8 +15,8 @@ namespace calcola::wording {
 
 inline constexpr std::string_view program_name = "calcola";
 // "calcola: ", made from the name. The name is written out again in see_help below, which a
-// static_assert ties to it, and in --help's and --version's texts (console/arguments.cpp, where
-// another ties --version's).
+// static_assert ties to it, in the messages about compressed tables (table/table_messages.h),
+// and in --help's and --version's texts (console/arguments.cpp, where another ties --version's).
 inline constexpr auto error_prefix_bytes = [] {
   std::array<char, program_name.size() + 2> bytes{};
   std::copy(program_name.begin(), program_name.end(), bytes.begin());
