@@ -20,8 +20,9 @@ std::optional<column_choice_fault> check_column_choice(const expression& e,
                                                        const given_values& given,
                                                        const column_choice& choice) {
   const std::optional<std::size_t> index = given.index_of(e.find_variable(choice.name));
-  if (!index)
+  if (!index) {
     return column_choice_fault{status_failed, wording::not_in_expression, choice.name, {}};
+  }
   if (!given.arguments[*index].empty()) {
     return column_choice_fault{status_bad_usage, wording::value_for_column, given.arguments[*index],
                                wording::see_help};
