@@ -72,8 +72,6 @@ class readline_input final : public line_input {
   static char** complete(const char* text, int start, int end);
   static char* next_function_name(const char* text, int state);
   static int clear_screen(int count, int key);
-  static int search_back(int count, int key);
-  static int search_forward(int count, int key);
   static int paste(int count, int key);
 
   std::ostream& out;
