@@ -23,6 +23,7 @@
 // clang-format on
 
 #include "edit/keys.h"
+#include "edit/line_editor.h"
 #include "edit/pasted_lines.h"
 #include "model/operation.h"
 #include "model/text.h"
@@ -120,6 +121,10 @@ int end_discarded_line(int /*count*/, int key) {
 }
 
 }  // namespace
+
+std::unique_ptr<line_input> open_line_editor(std::ostream& output) {
+  return readline_input::open_at_terminal(output);
+}
 
 std::unique_ptr<readline_input> readline_input::open_at_terminal(std::ostream& output) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || current != nullptr) {

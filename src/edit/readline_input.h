@@ -1,5 +1,6 @@
 // Lines typed at a terminal, through GNU readline: the user edits them with readline's keys and
-// ~/.inputrc, calls back this run's expressions and completes function names with Tab.
+// ~/.inputrc, calls back this run's expressions and completes function names with Tab. It names
+// readline's types: only edit/ includes it, the console reaches it through edit/line_editor.h.
 #pragma once
 
 #include <cstddef>
