@@ -116,7 +116,8 @@ value_keys::value_keys() {
     const Keymap map = pending.back();
     pending.pop_back();
     for (int key = 0; key < KEYMAP_SIZE; ++key) {
-      KEYMAP_ENTRY& entry = map[key];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): a keymap is an array
+      KEYMAP_ENTRY& entry = map[key];
       if (entry.type == ISKMAP) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): how readline keeps a keymap
         auto* const next = reinterpret_cast<Keymap>(entry.function);
@@ -133,8 +134,8 @@ value_keys::value_keys() {
 
 value_keys::~value_keys() {
   for (const replaced& change : changed) {
-    KEYMAP_ENTRY& entry =
-        change.map[change.key];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): a keymap is an array
+    KEYMAP_ENTRY& entry = change.map[change.key];
     // A binding that ~/.inputrc, read again meanwhile (Ctrl-X Ctrl-R), changed stays.
     if (entry.type == ISFUNC && at_value_prompt(change.command) == entry.function) {
       entry.function = change.command;
