@@ -8,20 +8,16 @@
 
 #include "console/command_line.h"
 #include "console/main_loop.h"
+#include "edit/line_editor.h"
 #include "platform/standard_streams.h"
-#ifdef CALCOLA_HAVE_READLINE
-#include "edit/readline_input.h"
-#endif
 
 namespace {
 
 int run(std::istream& in, std::ostream& out) {
-#ifdef CALCOLA_HAVE_READLINE
   // At a terminal the user edits the lines; pipes and files keep the plain stream.
-  if (const auto editor = calcola::readline_input::open_at_terminal(out)) {
+  if (const auto editor = calcola::open_line_editor(out)) {
     return calcola::run_main_loop(*editor, out);
   }
-#endif
   return calcola::run_main_loop(in, out);
 }
 

@@ -4,6 +4,10 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/characters.h"
 
 namespace calcola {
 
@@ -52,14 +56,32 @@ const std::array sequence_bindings = std::to_array<sequence_binding>({
 
 // Where readline's own names the key only by its byte.
 constexpr char ctrl_l = '\x0c';
-constexpr char ctrl_r = '\x12';
-constexpr char ctrl_s = '\x13';
 constexpr const char* paste_start = "\x1b[200~";
 
 // readline's keymaps, which its header declares as arrays.
 Keymap emacs_keys() { return static_cast<Keymap>(emacs_standard_keymap); }
 Keymap vi_insert_keys() { return static_cast<Keymap>(vi_insertion_keymap); }
 Keymap vi_command_keys() { return static_cast<Keymap>(vi_movement_keymap); }
+
+// What a count key does at a value prompt: the "-" or the digit it was typed with (Alt-minus
+// types "-" as Alt and a digit types the digit), any other key nothing.
+int type_sign_or_digit(int count, int key) {
+  if (key != '-' && (key < 0 || !is_digit(static_cast<char>(key)))) return 0;
+  return rl_insert(count, key);
+}
+
+int do_nothing(int /*count*/, int /*key*/) { return 0; }
+
+// What each command that starts a count or a search is at a value prompt. vi's count digits do
+// nothing: in command mode a key is a command, never text.
+rl_command_func_t* at_value_prompt(rl_command_func_t* command) {
+  if (command == rl_digit_argument || command == rl_universal_argument) return type_sign_or_digit;
+  if (command == rl_vi_arg_digit) return do_nothing;
+  if (command == rl_reverse_search_history || command == rl_forward_search_history) {
+    return do_nothing;
+  }
+  return nullptr;
+}
 
 void bind_in(Keymap map, const own_commands& commands) {
   for (const sequence_binding& binding : sequence_bindings) {
@@ -76,14 +98,48 @@ void bind_keys(const own_commands& commands) {
   bind_in(vi_command_keys(), commands);
   for (const Keymap map : {emacs_keys(), vi_insert_keys()}) {
     rl_bind_key_in_map(ctrl_l, commands.clear_screen, map);
-    rl_bind_key_in_map(ctrl_r, commands.search_back, map);
-    rl_bind_key_in_map(ctrl_s, commands.search_forward, map);
   }
   rl_bind_key_in_map(ctrl_l, commands.clear_screen, vi_command_keys());
   // Alt and a digit types the digit: readline would start a repeat count, unseen, that the next
   // key would then obey.
   for (char digit = '0'; digit <= '9'; ++digit) {
     rl_bind_keyseq_in_map(std::string{'\x1b', digit}.c_str(), rl_insert, emacs_keys());
+  }
+}
+
+value_keys::value_keys() {
+  // Every keymap that a key reaches, each once: the three of the modes and those of their
+  // sequences (ESC, Ctrl-X, the terminals' keys), walked with a list rather than by recursion.
+  std::vector<Keymap> pending{emacs_keys(), vi_insert_keys(), vi_command_keys()};
+  std::unordered_set<Keymap> seen(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const Keymap map = pending.back();
+    pending.pop_back();
+    for (int key = 0; key < KEYMAP_SIZE; ++key) {
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): a keymap is an array
+      KEYMAP_ENTRY& entry = map[key];
+      if (entry.type == ISKMAP) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): how readline keeps a keymap
+        auto* const next = reinterpret_cast<Keymap>(entry.function);
+        if (seen.insert(next).second) pending.push_back(next);
+      } else if (entry.type == ISFUNC && entry.function != nullptr) {
+        if (rl_command_func_t* instead = at_value_prompt(entry.function)) {
+          changed.push_back({map, key, entry.function});
+          entry.function = instead;
+        }
+      }
+    }
+  }
+}
+
+value_keys::~value_keys() {
+  for (const replaced& change : changed) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): a keymap is an array
+    KEYMAP_ENTRY& entry = change.map[change.key];
+    // A binding that ~/.inputrc, read again meanwhile (Ctrl-X Ctrl-R), changed stays.
+    if (entry.type == ISFUNC && at_value_prompt(change.command) == entry.function) {
+      entry.function = change.command;
+    }
   }
 }
 

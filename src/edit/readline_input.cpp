@@ -23,8 +23,11 @@
 // clang-format on
 
 #include "edit/keys.h"
-#include "model/characters.h"
+#include "edit/line_editor.h"
+#include "edit/pasted_lines.h"
 #include "model/operation.h"
+#include "model/characters.h"
+#include "numbers/number_text.h"
 #include "wording/exit_status.h"
 #include "wording/script_messages.h"
 
@@ -106,28 +109,22 @@ void advance(std::size_t& column, wchar_t c) {
   }
 }
 
-// The pasted text as lines: a CR LF pair, or a CR alone, is one line end.
-std::string with_line_feeds(std::string_view text) {
-  std::string lines;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      lines.push_back(text[i]);
-    } else if (i + 1 == text.size() || text[i + 1] != '\n') {
-      lines.push_back('\n');
-    }
-  }
-  return lines;
-}
-
-// Ends the line that Ctrl-C discards: the cursor to its end, the mark, and readline's accept.
+// Ends the line that Ctrl-C discards: the cursor to its end, the mark, and readline's accept. The
+// mark goes into the line, which is thrown away, rather than straight to the terminal: readline,
+// which takes an empty line on an empty prompt for a row with nothing on it, would draw the next
+// question over it.
 int end_discarded_line(int /*count*/, int key) {
   rl_point = rl_end;
+  rl_insert_text("^C");
   rl_redisplay();
-  std::fputs("^C", rl_outstream);
   return rl_newline(1, key);
 }
 
 }  // namespace
+
+std::unique_ptr<line_input> open_line_editor(std::ostream& output) {
+  return readline_input::open_at_terminal(output);
+}
 
 std::unique_ptr<readline_input> readline_input::open_at_terminal(std::ostream& output) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0 || current != nullptr) {
@@ -167,8 +164,7 @@ void readline_input::start_readline() {
   // calcola's own settings and keys, before readline reads ~/.inputrc: the user's win. A history
   // line edited and left is as it was entered again once a line is done.
   rl_variable_bind("revert-all-at-newline", "on");
-  bind_keys({&readline_input::clear_screen, &readline_input::search_back,
-             &readline_input::search_forward, &readline_input::paste});
+  bind_keys({&readline_input::clear_screen, &readline_input::paste});
   rl_initialize();
   // readline reads bytes above 127 as Alt and a key in the "C" locale: what is typed is what is
   // read there too, byte for byte.
@@ -241,6 +237,7 @@ readline_input::outcome readline_input::edit(std::string_view prompt, line_kind 
   editing = kind;
   if (kind == line_kind::expression) return run_editor(prompt, line);
   // Up, Down and the searches walk the expressions only: at a value prompt there is no history.
+  const value_keys keys_for_values;
   HISTORY_STATE* expressions = history_get_history_state();
   HISTORY_STATE none{};
   history_set_history_state(&none);
@@ -533,14 +530,6 @@ int readline_input::clear_screen(int /*count*/, int /*key*/) {
   return 0;
 }
 
-int readline_input::search_back(int count, int key) {
-  return current->editing == line_kind::expression ? rl_reverse_search_history(count, key) : 0;
-}
-
-int readline_input::search_forward(int count, int key) {
-  return current->editing == line_kind::expression ? rl_forward_search_history(count, key) : 0;
-}
-
 // readline's own paste puts every pasted line into the one being edited, line ends and all: here
 // the first pasted line ends this one, and each further line answers the next question.
 int readline_input::paste(int /*count*/, int /*key*/) {
@@ -552,7 +541,8 @@ int readline_input::paste(int /*count*/, int /*key*/) {
     text.push_back(static_cast<char>(byte));
   }
   if (std::string_view(text).ends_with(paste_end)) text.resize(text.size() - paste_end.size());
-  text = with_line_feeds(text);
+  text = pasted_lines(text,
+                      is_blank(std::string_view(rl_line_buffer, static_cast<std::size_t>(rl_end))));
   // In vi's command mode a paste is text, not commands.
   if (rl_editing_mode == vi_editing_mode &&
       rl_get_keymap() == static_cast<Keymap>(vi_movement_keymap)) {

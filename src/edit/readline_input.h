@@ -1,5 +1,6 @@
 // Lines typed at a terminal, through GNU readline: the user edits them with readline's keys and
-// ~/.inputrc, calls back this run's expressions and completes function names with Tab.
+// ~/.inputrc, calls back this run's expressions and completes function names with Tab. It names
+// readline's types: only edit/ includes it, the console reaches it through edit/line_editor.h.
 #pragma once
 
 #include <cstddef>
@@ -72,8 +73,6 @@ class readline_input final : public line_input {
   static char** complete(const char* text, int start, int end);
   static char* next_function_name(const char* text, int state);
   static int clear_screen(int count, int key);
-  static int search_back(int count, int key);
-  static int search_forward(int count, int key);
   static int paste(int count, int key);
 
   std::ostream& out;

@@ -491,15 +491,17 @@ INVIO per terminare
 # block copied from Windows: the same session as its lines typed one by one, the Tab a blank
 # rather than a completion. readline turns bracketed paste on at every terminal but "dumb", its
 # terminfo entry says so or not (screen's, linux's do not).
+# Given, the pasted bytes (printf's %b) and the key that ends the session after the paste.
 with_paste() {
+  local pasted=${2:-'a\t+b\r\n2\r\n3\r\nn\r\n'} end=${3:-C-d}
   start -- "TERM=$1 \"\$program\""
   wait_for_lines "$expression_prompt" 1
   wait_for_editor
-  printf 'a\t+b\r\n2\r\n3\r\nn\r\n' >"$work/pasted"
+  printf '%b' "$pasted" >"$work/pasted"
   tmx load-buffer -b pasted "$work/pasted"
   tmx paste-buffer -p -r -b pasted -t "$session"
   wait_for_lines "$expression_prompt" 2
-  at_prompt "$expression_prompt" 2 C-d
+  at_prompt "$expression_prompt" 2 "$end"
   expect_end 0
   expect_screen "$banner
 a       +b
@@ -516,6 +518,12 @@ INVIO per terminare"
 }
 check_paste() { with_paste xterm-256color; }
 check_paste_without_terminfo() { with_paste linux; }
+# A block of a Windows file as a terminal pastes it, each LF sent as a CR: its CR LF line ends
+# arrive as "\r\r", each one line end. A blank line in it, at its start too, answers nothing, so
+# that the session goes on after the paste; Enter alone, typed, still ends it.
+check_paste_blank_lines() {
+  with_paste xterm-256color '\r\ra\t+b\r\r\r\r2\r\r \r\r3\r\r\r\rn\r\r\r\r' Enter
+}
 
 # Alt-x, which some line editors give a command line of their own to, does nothing here:
 # the line stays and the mode too (Escape and a digit is then Alt and the digit, the digit).
@@ -712,6 +720,103 @@ check_search_abort() {
   expect_end 0
   [ "$(typed_lines | sed -n 3,4p)" = "7*3^C
 2+2" ] || fail "Ctrl-C in the search did not end the line"
+}
+
+# Ctrl-R again steps to the older match, Ctrl-S back to the newer ones, Ctrl-G puts back the line
+# from before the search, as in bash and python3 (Ctrl-S with the terminal's flow control off, as
+# there).
+check_search_repeat() {
+  local rows=(
+    '1+1|2|text:1+1'
+    '1+2|3|text:1+2'
+    '1+3|4|text:1+3'
+    '1+1|2|C-r text:1+ C-r C-r'
+    '75|75|text:7 C-r text:1+ C-r C-r C-g text:5'
+    '1+2|3|C-r text:1+ C-r C-r C-r C-s C-s'
+  )
+  # shellcheck disable=SC2016 # the pane's shell expands it
+  start -- 'stty -ixon; "$program"'
+  type_rows 0 "${rows[@]}"
+  at_prompt "$expression_prompt" $((${#rows[@]} + 1)) C-d
+  expect_end 0
+}
+
+# Ctrl-C on the empty expression line leaves its "^C" on the screen, as at every other prompt.
+check_interrupt_empty_line() {
+  start
+  at_prompt "$expression_prompt" 1 C-c
+  at_prompt "$expression_prompt" 2 C-c
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  expect_screen "$banner
+^C
+Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare
+^C
+Inserisci una espressione, es. C0*exp(n*t)
+INVIO per terminare"
+}
+
+# At a value prompt and at the question no key starts a count, which would move what is typed
+# next to the next question unseen: in emacs mode Alt-minus, and Escape then "-", type "-"; in vi
+# mode a count typed in command mode does nothing. At the expression prompt counts stay: Alt-minus
+# makes Ctrl-K kill backwards, vi's "2h" moves back two places. Given: the editing mode, the keys
+# at x and at y, the values listed, the keys at the question, the keys of an expression and the
+# line they make.
+with_no_count() {
+  local mode=$1 at_x=$2 at_y=$3 listing=$4 answer=$5 expression=$6 line=$7
+  [ -z "$mode" ] || printf 'set editing-mode %s\n' "$mode" >"$home/.inputrc"
+  start
+  at_prompt "$expression_prompt" 1 text:x+y Enter
+  # shellcheck disable=SC2086 # the keys are words
+  at_prompt '^x =' 1 $at_x Enter
+  # shellcheck disable=SC2086
+  at_prompt '^y =' 1 $at_y Enter
+  # shellcheck disable=SC2086
+  at_prompt "$question" 1 $answer Enter
+  # shellcheck disable=SC2086
+  at_prompt "$expression_prompt" 2 $expression Enter
+  wait_for_lines "^il risultato e' : " 2
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  [ "$(whole_output | grep -E '^[xy]=' | paste -sd ' ')" = "$listing" ] ||
+    fail "the values listed are not $listing"
+  [ "$(typed_lines | sed -n 2p)" = "$line" ] || fail "the expression typed is not $line"
+}
+check_no_count_at_values() {
+  with_no_count '' 'M-- text:5' 'Escape hex:2d text:3' 'x=-5 y=-3' M-- 'text:12345 M-- C-k text:7' 7
+}
+check_no_count_at_values_vi() {
+  with_no_count vi 'text:5 Escape text:2' text:3 'x=5 y=3' 'text:n Escape text:2' \
+    'text:12345 Escape text:2hx' 1245
+}
+
+# Insert switches overwriting on and off and PageUp searches the expressions that start as the
+# line does, where terminfo names the keys; at vt100, dumb and a TERM that terminfo does not know
+# they do nothing. Given: the TERM, then the line and result of "123", Home, Insert, "9", and of
+# "7", PageUp, after "7*3".
+with_insert_and_page_up() {
+  start -- "TERM=$1 \"\$program\" 2>/dev/null"
+  type_rows 0 '7*3|21|text:7*3' "$2|text:123 Home IC text:9" "$3|text:7 PPage"
+  at_prompt "$expression_prompt" 4 C-d
+  expect_end 0
+}
+check_insert_and_page_up() { with_insert_and_page_up screen '923|923' '7*3|21'; }
+check_insert_and_page_up_vt100() { with_insert_and_page_up vt100 '9123|9123' '7|7'; }
+check_insert_and_page_up_dumb() { with_insert_and_page_up dumb '9123|9123' '7|7'; }
+check_insert_and_page_up_unknown() { with_insert_and_page_up nosuchterminal '9123|9123' '7|7'; }
+
+# Debian's /etc/inputrc binds Insert to quoted-insert, as bash has it there: the key after it,
+# Left or Enter, goes into the line as its control characters.
+check_insert_quoted() {
+  printf '%s\n' '"\e[2~": quoted-insert' >"$home/.inputrc"
+  start
+  at_prompt "$expression_prompt" 1 text:12 IC Left text:3 Enter
+  at_prompt "$expression_prompt" 2 text:45 IC Enter text:6 Enter
+  at_prompt "$expression_prompt" 3 C-d
+  expect_end 0
+  [ "$(typed_lines | head -n 2)" = '12^[[D3
+45^M6' ] || fail "Insert did not quote Left and Enter"
 }
 
 # vi mode: a search that finds nothing keeps the line; a paste in command mode is text, after the
