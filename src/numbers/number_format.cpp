@@ -173,7 +173,10 @@ char* shortest_format(char* out, double number) {
                               .ptr;
   const bool single = first[1] == 'e';
   const char* const digits = single ? first : first + 1;
-  const char* const exponent_at = std::find(static_cast<const char*>(first), end, 'e');
+  // Two digits of exponent, or three from 1e100 and below 1e-99.
+  constexpr std::ptrdiff_t short_exponent = 4;
+  const char* const exponent_at =
+      end[-short_exponent] == 'e' ? end - short_exponent : end - short_exponent - 1;
   const auto count = static_cast<std::size_t>(exponent_at - digits);
   if (!evenly_spaced(number)) return first_that_reads_back(out, number, static_cast<int>(count));
   first[1] = first[0];
