@@ -6,11 +6,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "numbers/number_text.h"
 #include "numbers/powers_of_ten.h"
 
 namespace calcola {
@@ -153,8 +155,7 @@ bool evenly_spaced(double number) {
 char* first_that_reads_back(char* out, double number, int fewest) {
   for (int digits = fewest; digits < most_digits; ++digits) {
     char* const end = format_number(out, number, digits);
-    double back = 0.0;
-    std::from_chars(out, end, back);
+    const double back = leading_number(std::string_view(out, static_cast<std::size_t>(end - out)));
     if (std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(number)) return end;
   }
   return format_number(out, number, most_digits);
