@@ -15,48 +15,13 @@
 #include "table/table_messages.h"
 
 #ifdef CALCOLA_HAVE_ZLIB
-#include <zlib.h>
+#include "support/gzipped.h"
 
 namespace calcola {
 namespace {
 
-// `text` as gzip writes it, one member, in pieces: with `flush_every`, each piece ends flushed
-// after that many bytes of the text, as a writer that streams its rows flushes, so that a piece
-// inflates whole before the next arrives.
-std::vector<std::string> gzipped_pieces(std::string_view text, std::size_t flush_every) {
-  z_stream stream{};
-  constexpr int gzip_window = 15 + 16;
-  constexpr int memory_level = 8;
-  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzip_window, memory_level,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string in(text);
-  std::string out(deflateBound(&stream, in.size()) + in.size() / 4 + 64, '\0');
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  std::vector<std::string> pieces;
-  std::size_t piece_start = 0;
-  const auto cut = [&] {
-    pieces.push_back(out.substr(piece_start, stream.total_out - piece_start));
-    piece_start = stream.total_out;
-  };
-  for (std::size_t at = 0; at < in.size(); at += flush_every) {
-    stream.next_in = reinterpret_cast<Bytef*>(in.data() + at);
-    stream.avail_in = static_cast<uInt>(std::min(flush_every, in.size() - at));
-    EXPECT_EQ(deflate(&stream, Z_SYNC_FLUSH), Z_OK);
-    cut();
-  }
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  cut();
-  deflateEnd(&stream);
-  return pieces;
-}
-
-std::string gzipped(std::string_view text) {
-  std::string whole;
-  for (const std::string& piece : gzipped_pieces(text, text.size() + 1)) whole += piece;
-  return whole;
-}
+using testing::gzipped;
+using testing::gzipped_pieces;
 
 // Rows enough for many blocks, inflated and compressed, and not too alike for zlib.
 std::string many_rows(std::size_t count) {
