@@ -98,11 +98,13 @@ struct block_pool {
   std::deque<std::size_t> ready;
 };
 
-// Inflating takes a core of its own, beside the rows: on two cores a gzip'd table then takes
-// less wall time than `zcat FILE | calcola -t` (bench/compare.py). The inflater touches no stream:
-// the reading thread hands it the compressed blocks, as a read that may wait for its user also
-// writes the results out first (standard input, a FIFO). Memory is bounded by the blocks: 4 of
-// compressed bytes and 8 of inflated ones, 768 KiB, and zlib's 32 KiB window.
+// Inflating takes a core of its own, beside the rows: on two cores a gzip'd table of 10^7 rows
+// took 0.73 times the wall time of `zcat FILE | calcola -t` and 0.78 times its CPU time (7 paired
+// runs at a load of 6 to 8; 0.64 of its wall time at a load of 4), where inflating in line took
+// 0.89 to 1.07 times the pipe's wall time in earlier runs (bench/README.md). The inflater touches
+// no stream: the reading thread hands it the compressed blocks, as a read that may wait for its
+// user also writes the results out first (standard input, a FIFO). Memory is bounded by the blocks:
+// 4 of compressed bytes and 8 of inflated ones, 768 KiB, and zlib's 32 KiB window.
 class gzip_input final : public decompressed_input {
  public:
   gzip_input(std::streambuf* compressed, std::string_view start)
