@@ -1,6 +1,8 @@
 // Translation, evaluation and whole sessions, in process.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <ostream>
 #include <span>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "console/main_loop.h"
 #include "evaluate/expression.h"
 #include "inputs.h"
+#include "numbers/number_format.h"
 
 namespace calcola::bench {
 namespace {
@@ -150,6 +153,27 @@ void bm_session_long_lines(benchmark::State& state) {
   discarded_session(state, input, "per_line", lines);
 }
 
+// Writing results with the digits a script asks for: 6 (the default), 17, and 0, the fewest that
+// read back, over the results of C0*exp(n*t) for values as the table benchmark's rows hold them.
+void bm_format_digits(benchmark::State& state) {
+  const auto digits = static_cast<int>(state.range(0));
+  constexpr std::size_t count = 4096;
+  std::vector<double> numbers;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double c0 = 0.5 + static_cast<double>(i * 7919 % 4500) / 1000;
+    const double n = static_cast<double>(i * 104729 % 100'001) / 100'000 - 0.5;
+    numbers.push_back(c0 * std::exp(n * static_cast<double>(i % 1000) / 10));
+  }
+  std::array<char, longest_number> text{};
+  for (auto _ : state) {
+    for (const double number : numbers) {
+      benchmark::DoNotOptimize(format_number(text.data(), number, digits));
+      benchmark::ClobberMemory();
+    }
+  }
+  report_per(state, "per_number", count);
+}
+
 BENCHMARK(bm_first_short);
 BENCHMARK(bm_first_long);
 BENCHMARK(bm_first_generated)->Arg(10'001)->Arg(100'001)->Unit(benchmark::kMicrosecond);
@@ -160,6 +184,7 @@ BENCHMARK(bm_handle_long);
 BENCHMARK(bm_session)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_session_again)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_session_long_lines)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_format_digits)->Arg(6)->Arg(17)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace calcola::bench

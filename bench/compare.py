@@ -13,6 +13,12 @@ formula over a tab-separated table against a program written for that formula al
 (bench/one_formula), mawk, gawk and python3's csv module; calcola against that program and mawk
 on a table of six-digit numbers; the first table with a quoted text column in every row; calcola
 with --append and under GNU parallel beside a plain run; and its peak memory as the table grows.
+
+With --peers, only the side by side of the table mode on a 10^7-row CSV table (`C0,n,t`, 204 MB),
+each program writing its results to a file: calcola on one core (and on every core, once it has
+-j), with -d 0 and -d 17, the table gzip'd as a file and through zcat's pipe, mawk, and, where
+they are installed, DuckDB and Polars through node. `--install-peers` installs those two, at the
+versions pinned below, into build/peers with npm.
 """
 import argparse
 import os
@@ -126,17 +132,17 @@ AWK_QUOTED = "NR>1{print $2*exp($3*$4)}"
 PYTHON_QUOTED = PYTHON_TABLE.replace("for c0, n, t in rows", "for _, c0, n, t in rows")
 
 
-def write_table(path, rows, quoted=False):
-    """A header C0, n, t and `rows` rows of numbers with dots, tab-separated, the same every time;
-    `quoted` puts a column of quoted names before them."""
-    first = ("nome\t", QUOTED_NAME + "\t") if quoted else ("", "")
+def write_table(path, rows, quoted=False, separator="\t"):
+    """A header C0, n, t and `rows` rows of numbers with dots, tab-separated (or by `separator`),
+    the same every time; `quoted` puts a column of quoted names before them."""
+    first = ("nome" + separator, QUOTED_NAME + separator) if quoted else ("", "")
     with open(path, "w") as out:
-        out.write(first[0] + "C0\tn\tt\n")
+        out.write(first[0] + separator.join(("C0", "n", "t")) + "\n")
         chunk = []
         for i in range(rows):
             c0 = 0.5 + (i * 7919 % 4500) / 1000
             n = (i * 104729 % 100_001) / 100_000 - 0.5
-            chunk.append(f"{first[1]}{c0:.4f}\t{n:.5f}\t{i % 1000 / 10:.1f}\n")
+            chunk.append(f"{first[1]}{c0:.4f}{separator}{n:.5f}{separator}{i % 1000 / 10:.1f}\n")
             if len(chunk) == 10_000:
                 out.write("".join(chunk))
                 chunk.clear()
@@ -323,6 +329,161 @@ def table_section(calcola, one_formula, rounds, quick, folder):
         print(f"{rows:>12,} {shown[0]:>10} {shown[1]:>10}")
 
 
+PEER_ROWS = 10_000_000
+# The peers, from the npm registry: the package that loads Polars' native build for this machine
+# is pinned beside it, as newer releases are not served for every platform.
+PEER_PACKAGES = ["@duckdb/node-api@1.5.6-r.1", "nodejs-polars@0.25.2",
+                 "nodejs-polars-linux-x64-gnu@0.25.2"]
+PEER_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "build", "peers")
+# Stands for the file of results in a command that writes them to a file it is given.
+RESULTS = object()
+# Each reads the CSV table named first and writes one result a line, no header, to the file named
+# second.
+POLARS_SCRIPT = """
+const pl = require("nodejs-polars");
+const [input, output] = process.argv.slice(1);
+pl.scanCSV(input)
+  .select(pl.col("C0").mul(pl.col("n").mul(pl.col("t")).exp()).alias("r"))
+  .sinkCSV(output, { includeHeader: false })
+  .collectSync();
+"""
+DUCKDB_SCRIPT = """
+const { DuckDBInstance } = require("@duckdb/node-api");
+const [input, output, threads] = process.argv.slice(1);
+(async () => {
+  const instance = await DuckDBInstance.create(":memory:", { threads });
+  const connection = await instance.connect();
+  await connection.run(
+    `COPY (SELECT C0 * exp(n * t) AS r FROM read_csv('${input}')) TO '${output}' (HEADER false)`);
+})();
+"""
+
+
+def install_peers(folder):
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["npm", "install", "--prefix", folder, "--save-exact", "--no-audit",
+                    "--no-fund"] + PEER_PACKAGES, check=True)
+
+
+def usable_cores():
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+
+
+def calcola_ways(calcola, table, gzipped):
+    """calcola over the table on one core and, once it has -j, on every core; with the fewest
+    digits that read back and with 17; and the table gzip'd, as a file and through zcat."""
+    usage = subprocess.run([calcola, "--help"], capture_output=True, text=True).stdout
+    # Where the program cuts one table among its cores (-j), "1 core" asks for one: until then it
+    # has only the one.
+    jobs = "--jobs" in usage
+    one_core = [calcola, "--table"] + (["--jobs", "1"] if jobs else [])
+    ways = {"calcola, 1 core": one_core + [TABLE_EXPRESSION, table]}
+    if jobs:
+        ways["calcola, all cores"] = [calcola, "--table", "--jobs", str(usable_cores()),
+                                      TABLE_EXPRESSION, table]
+    ways["calcola -d 0"] = one_core + ["-d", "0", TABLE_EXPRESSION, table]
+    ways["calcola -d 17"] = one_core + ["-d", "17", TABLE_EXPRESSION, table]
+    ways["calcola FILE.gz"] = one_core + [TABLE_EXPRESSION, gzipped]
+    pipe = " ".join(f"'{word}'" for word in one_core + [TABLE_EXPRESSION])
+    ways["zcat FILE.gz | calcola"] = ["sh", "-c", f"zcat '{gzipped}' | {pipe}"]
+    return ways
+
+
+def peer_ways(table, node_modules):
+    """mawk, and DuckDB and Polars through node where they are installed in `node_modules`."""
+    ways = {}
+    if shutil.which("mawk"):
+        ways["mawk"] = ["mawk", "-F,", AWK_PROGRAM, table]
+    if not node_modules or not shutil.which("node"):
+        return ways
+    if os.path.isdir(os.path.join(node_modules, "nodejs-polars")):
+        ways["Polars, all cores"] = ["node", "-e", POLARS_SCRIPT, table, RESULTS]
+    if os.path.isdir(os.path.join(node_modules, "@duckdb", "node-api")):
+        ways["DuckDB, all cores"] = ["node", "-e", DUCKDB_SCRIPT, table, RESULTS,
+                                     str(usable_cores())]
+        ways["DuckDB, 1 thread"] = ["node", "-e", DUCKDB_SCRIPT, table, RESULTS, "1"]
+    return ways
+
+
+def run_to_file(command, output, node_modules):
+    """Wall time, the command's CPU time (user + system, its children's included) and its peak
+    memory (the largest of its processes), the results in `output`: where the command has
+    RESULTS among its words, in its place, else on its standard output."""
+    to_file = RESULTS in command
+    command = [output if word is RESULTS else word for word in command]
+    environment = dict(os.environ, NODE_PATH=node_modules or "")
+    # The peak through /usr/bin/time: the child's own, before it starts the command, would be
+    # this script's.
+    peak_file = output + ".peak"
+    with open(output, "wb") as out:
+        start = time.perf_counter()
+        child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file] + command,
+                                 stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL if to_file else out, env=environment)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise subprocess.CalledProcessError(os.waitstatus_to_exitcode(status), command)
+    with open(peak_file) as peak:
+        kilobytes = int(peak.read().split()[-1])
+    return wall, usage.ru_utime + usage.ru_stime, kilobytes * 1024
+
+
+def same_numbers(path, reference):
+    """Whether two files of results hold the same doubles, line by line, whatever their layout."""
+    with open(path) as got, open(reference) as want:
+        for line_got, line_want in zip(got, want, strict=True):
+            if line_got != line_want and float(line_got) != float(line_want):
+                return False
+    return True
+
+
+def peers_section(calcola, rounds, rows, node_modules, folder):
+    table = os.path.join(folder, "peers.csv")
+    write_table(table, rows, separator=",")
+    gzipped = table + ".gz"
+    with open(table, "rb") as source, open(gzipped, "wb") as out:
+        subprocess.run(["gzip", "-6", "-n"], stdin=source, stdout=out, check=True)
+    ways = calcola_ways(calcola, table, gzipped)
+    ways.update(peer_ways(table, node_modules))
+    outputs = {name: os.path.join(folder, f"results.{number}") for number, name in enumerate(ways)}
+    wall = {name: [] for name in ways}
+    cpu = {name: [] for name in ways}
+    peak = {name: [] for name in ways}
+    for _ in range(rounds):
+        for name, command in ways.items():
+            seconds, used, memory = run_to_file(command, outputs[name], node_modules)
+            wall[name].append(seconds)
+            cpu[name].append(used)
+            peak[name].append(memory)
+    reference = next(iter(ways))
+    # The programs that write every digit that reads back against calcola's 17 digits, the rest
+    # against its 6.
+    full = ("calcola -d 0", "calcola -d 17", "Polars", "DuckDB")
+    compared = {name: "calcola -d 17" if name.startswith(full) else reference for name in ways}
+    sizes = f"{os.path.getsize(table) / 1e6:.0f} MB; gzip'd {os.path.getsize(gzipped) / 1e6:.0f} MB"
+    print(f"\n# The table mode beside its peers: '{TABLE_EXPRESSION}' over {rows:,} rows of a CSV "
+          f"table ({sizes}), the results written to a file; medians of {rounds} alternating "
+          f"rounds, {usable_cores()} cores")
+    print(f"# The ratios are to '{reference}'; 'same' says whether the results are the same "
+          f"doubles as its own, or, for those that write every digit that reads back, as -d 17's, "
+          f"whatever their layout")
+    print(f"{'':24} {'wall s':>7} {'ratio':>6} {'CPU s':>7} {'ratio':>6} {'peak MB':>8}  same")
+    base_wall = statistics.median(wall[reference])
+    base_cpu = statistics.median(cpu[reference])
+    for name in ways:
+        w, c = statistics.median(wall[name]), statistics.median(cpu[name])
+        same = ("its own" if compared[name] == name else
+                "yes" if same_numbers(outputs[name], outputs[compared[name]]) else "no")
+        print(f"{name:24} {w:7.2f} {w / base_wall:6.2f} {c:7.2f} {c / base_cpu:6.2f} "
+              f"{statistics.median(peak[name]) / 1e6:8.1f}  {same}")
+    pairs = [("calcola -d 0", "calcola -d 17"), ("calcola FILE.gz", "zcat FILE.gz | calcola")]
+    for first, second in pairs:
+        walls = statistics.median(wall[first]) / statistics.median(wall[second])
+        cpus = statistics.median(cpu[first]) / statistics.median(cpu[second])
+        print(f"# {first} over {second}: wall {walls:.2f}, CPU {cpus:.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--calcola", default="build/release/src/calcola")
@@ -334,12 +495,28 @@ def main():
     parser.add_argument("--table-only", action="store_true", help="only the table mode")
     parser.add_argument("--marks-only", action="store_true",
                         help="only --decimal, --thousands and the gzip'd table")
+    parser.add_argument("--peers", action="store_true",
+                        help="only the table mode beside DuckDB, Polars and mawk, on one and all "
+                             "cores, with -d 0 and -d 17, and gzip'd")
+    parser.add_argument("--rows", type=int, default=PEER_ROWS, help="the rows of --peers' table")
+    parser.add_argument("--node-modules", default=os.path.join(PEER_FOLDER, "node_modules"),
+                        help="where node finds DuckDB and Polars")
+    parser.add_argument("--install-peers", action="store_true",
+                        help="install DuckDB and Polars into build/peers with npm, and stop")
     args = parser.parse_args()
+    if args.install_peers:
+        install_peers(PEER_FOLDER)
+        return
     calcola = os.path.abspath(args.calcola)
     one_formula = os.path.abspath(args.one_formula) if os.path.exists(args.one_formula) else None
     programs = commands(calcola)
 
     with tempfile.TemporaryDirectory() as folder:
+        if args.peers:
+            node_modules = os.path.abspath(args.node_modules)
+            peers_section(calcola, args.rounds, args.rows,
+                          node_modules if os.path.isdir(node_modules) else None, folder)
+            return
         if args.marks_only:
             path = os.path.join(folder, "table")
             write_table(path, TABLE_ROWS)

@@ -1,14 +1,16 @@
 // Numbers read from text and written as text, against the library's conversions, which the
 // program's own quick ways must equal: the same double, bit for bit, and the same length of text
 // read; the same bytes written. The input is read as a number's text, and the number read is
-// written with every count of digits a script may ask for; so are its first eight bytes, as a
-// double.
+// written with every count of digits a script may ask for, and with the fewest that read back,
+// against the first count whose C library's %g text reads back; so are its first eight bytes, as
+// a double.
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -49,14 +51,31 @@ void check_writing(double number) {
   }
 }
 
+// The fewest digits that read back, as the C library finds them: %g's text for each count in
+// turn, read back by strtod.
+void check_fewest_digits(double number) {
+  if (std::isnan(number) || std::isinf(number)) return;
+  std::array<char, calcola::longest_number> want{};
+  for (int digits = calcola::fewest_digits; digits <= calcola::most_digits; ++digits) {
+    (void)std::snprintf(want.data(), want.size(), "%.*g", digits, number);
+    if (same_number(std::strtod(want.data(), nullptr), number)) break;
+  }
+  std::array<char, calcola::longest_number> got{};
+  const char* const got_end = calcola::format_number(got.data(), number, calcola::shortest_digits);
+  if (std::string_view(got.data(), got_end) != std::string_view(want.data())) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  check_writing(check_reading(std::string_view(reinterpret_cast<const char*>(data), size)));
+  const double read = check_reading(std::string_view(reinterpret_cast<const char*>(data), size));
+  check_writing(read);
+  check_fewest_digits(read);
   if (size >= sizeof(double)) {
     double number = 0.0;
     std::memcpy(&number, data, sizeof(double));
     check_writing(number);
+    check_fewest_digits(number);
   }
   return 0;
 }

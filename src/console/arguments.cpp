@@ -57,7 +57,8 @@ constexpr std::string_view usage =
     "\n"
     "  -t, --table         calcola l'espressione per ogni riga di una tabella\n"
     "  -d, --digits N      risultati con N cifre significative, da 1 a 17 (senza,\n"
-    "                      6); con 17 ogni numero si rilegge identico\n"
+    "                      6); con 17 ogni numero si rilegge identico, con 0 le\n"
+    "                      meno cifre con cui si rilegge identico\n"
     "  -c, --column NOME=COLONNA\n"
     "                      la variabile NOME prende i valori della COLONNA: il suo\n"
     "                      nome nell'intestazione o il suo numero, contando da 1\n"
@@ -189,7 +190,9 @@ std::optional<int> digit_count(std::string_view text) {
   int count = 0;
   const char* const last = text.data() + text.size();
   const auto [end, error] = std::from_chars(text.data(), last, count);
-  if (error != std::errc{} || end != last || count < fewest_digits || count > most_digits) {
+  const bool in_range =
+      (count >= fewest_digits && count <= most_digits) || count == shortest_digits;
+  if (error != std::errc{} || end != last || !in_range) {
     return std::nullopt;
   }
   return count;

@@ -6,11 +6,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "numbers/number_text.h"
 #include "numbers/powers_of_ten.h"
 
 namespace calcola {
@@ -141,6 +143,55 @@ char* quick_format(char* out, double number, int precision) {
                  scaled_digits->exponent);
 }
 
+// Whether the number's neighbours lie as far below it as above: true but where its significand
+// is a power of two, whose lower neighbour is half as far away as its upper one.
+bool evenly_spaced(double number) {
+  constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
+  return (std::bit_cast<std::uint64_t>(number) & fraction_mask) != 0;
+}
+
+// The first count of digits, from `fewest` on, whose %g text reads back as the number, written.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as format_number takes them
+char* first_that_reads_back(char* out, double number, int fewest) {
+  for (int digits = fewest; digits < most_digits; ++digits) {
+    char* const end = format_number(out, number, digits);
+    const double back = leading_number(std::string_view(out, static_cast<std::size_t>(end - out)));
+    if (std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(number)) return end;
+  }
+  return format_number(out, number, most_digits);
+}
+
+// The library's shortest digits are those of the decimal nearest the number among the shortest
+// that read back. Where the neighbours are evenly spaced, the nearest decimal of that many digits
+// reads back whenever any does, so those are %g's digits too; elsewhere the nearest may fall
+// short of the closer neighbour while a farther one reads back, and %g's own texts are tried.
+// The library's text is taken apart in place, its exponent read from its end: -d 0 over 10^5 rows
+// of C0*exp(n*t) takes 174.3 M instructions (callgrind), -d 17 193.8 M; with the digits copied out
+// and the 'e' searched for, 179.9 M.
+char* shortest_format(char* out, double number) {
+  std::array<char, longest_number> text{};
+  // d.ddde+XX, one place in, so that the first digit can take the point's place before the rest.
+  char* const first = text.data() + 1;
+  const char* const end = std::to_chars(first, text.data() + text.size(), std::fabs(number),
+                                        std::chars_format::scientific)
+                              .ptr;
+  const bool single = first[1] == 'e';
+  const char* const digits = single ? first : first + 1;
+  // Two digits of exponent, or three from 1e100 and below 1e-99.
+  constexpr std::ptrdiff_t short_exponent = 4;
+  const char* const exponent_at =
+      end[-short_exponent] == 'e' ? end - short_exponent : end - short_exponent - 1;
+  const auto count = static_cast<std::size_t>(exponent_at - digits);
+  if (!evenly_spaced(number)) return first_that_reads_back(out, number, static_cast<int>(count));
+  first[1] = first[0];
+  int exponent = 0;
+  constexpr int base = 10;
+  for (const char* at = exponent_at + 2; at < end; ++at) exponent = exponent * base + (*at - '0');
+  if (exponent_at[1] == '-') exponent = -exponent;
+  if (std::signbit(number)) *out++ = '-';
+  return lay_out(out, std::string_view(digits, count), exponent);
+}
+
 }  // namespace
 
 char* format_number(char* first, double number, int digits) {
@@ -151,6 +202,7 @@ char* format_number(char* first, double number, int digits) {
     if (std::signbit(number)) *first++ = '-';
     return word.copy(first, word.size()) + first;
   }
+  if (digits == shortest_digits) return shortest_format(first, number);
   if (char* const end = quick_format(first, number, digits)) return end;
   // The stream's own formatting goes through the locale facets on every call; to_chars gives
   // the same bytes as "%.6g" in the default locale, without them.

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/standard_streams.h"
@@ -83,81 +87,247 @@ namespace {
 // zlib's bytes are unsigned chars; a stream buffer's are chars.
 Bytef* as_bytes(char* text) { return static_cast<Bytef*>(static_cast<void*>(text)); }
 
+// Blocks of bytes, a fixed number of them, each either free or waiting in order for its reader.
+struct block_pool {
+  explicit block_pool(std::size_t count) : blocks(count, std::vector<char>(block_size)) {
+    for (std::size_t at = 0; at < count; ++at) free.push_back(at);
+  }
+  std::vector<std::vector<char>> blocks;
+  std::vector<std::size_t> filled = std::vector<std::size_t>(blocks.size());
+  std::deque<std::size_t> free;
+  std::deque<std::size_t> ready;
+};
+
+// Inflating takes a core of its own, beside the rows: on two cores a gzip'd table of 10^7 rows
+// took 0.73 times the wall time of `zcat FILE | calcola -t` and 0.78 times its CPU time (7 paired
+// runs at a load of 6 to 8; 0.64 of its wall time at a load of 4), where inflating in line took
+// 0.89 to 1.07 times the pipe's wall time in earlier runs (bench/README.md). The inflater touches
+// no stream: the reading thread hands it the compressed blocks, as a read that may wait for its
+// user also writes the results out first (standard input, a FIFO). Memory is bounded by the blocks:
+// 4 of compressed bytes and 8 of inflated ones, 768 KiB, and zlib's 32 KiB window.
 class gzip_input final : public decompressed_input {
  public:
   gzip_input(std::streambuf* compressed, std::string_view start)
-      : source(compressed), input(std::max(block_size, start.size())), output(block_size) {
-    std::copy(start.begin(), start.end(), input.begin());
-    stream.next_in = as_bytes(input.data());
-    stream.avail_in = static_cast<uInt>(start.size());
+      : source(compressed), packed(packed_blocks), unpacked(unpacked_blocks) {
+    std::vector<char>& first = packed.blocks.front();
+    first.resize(std::max(block_size, start.size()));
+    std::copy(start.begin(), start.end(), first.begin());
+    packed.free.pop_front();
+    packed.filled.front() = start.size();
+    packed.ready.push_back(0);
     // 16 more than the largest window: a gzip member, with its header and trailer.
     constexpr int gzip_window = 15 + 16;
-    started = inflateInit2(&stream, gzip_window) == Z_OK;
-    if (!started) failure = wording::gzip_damaged;
+    if (inflateInit2(&stream, gzip_window) != Z_OK) {
+      failure = wording::gzip_damaged;
+      inflated_all = true;
+      return;
+    }
+    started = true;
+    inflater = std::thread([this] { inflate_all(); });
   }
   gzip_input(const gzip_input&) = delete;
   gzip_input& operator=(const gzip_input&) = delete;
   ~gzip_input() override {
+    if (!started) return;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      stopping = true;
+    }
+    changed.notify_all();
+    inflater.join();
     // Z_STREAM_ERROR only for a stream that inflateInit2 did not start, which `started` rules
     // out; and a destructor could do nothing about it.
-    if (started) (void)inflateEnd(&stream);
+    (void)inflateEnd(&stream);
   }
 
-  [[nodiscard]] std::optional<std::string_view> fault() const override { return failure; }
+  [[nodiscard]] std::optional<std::string_view> fault() const override {
+    const std::lock_guard<std::mutex> hold(lock);
+    return failure;
+  }
 
  protected:
+  std::streamsize showmanyc() override {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!unpacked.ready.empty()) {
+      return static_cast<std::streamsize>(unpacked.filled[unpacked.ready.front()]);
+    }
+    return inflated_all ? -1 : 0;
+  }
+
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    while (started && !failure) {
-      if (stream.avail_in == 0 && !refill()) {
-        // The input may end between members, and nowhere else.
-        if (!member_ended) failure = wording::gzip_truncated;
-        break;
+    give_back_taken();
+    for (;;) {
+      hand_over(false);
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [this] { return !unpacked.ready.empty() || inflated_all || starving(); });
+      if (!unpacked.ready.empty()) {
+        taken = unpacked.ready.front();
+        unpacked.ready.pop_front();
+        char* const first = unpacked.blocks[taken].data();
+        setg(first, first, first + unpacked.filled[taken]);
+        return traits_type::to_int_type(*gptr());
       }
+      if (inflated_all) return traits_type::eof();
+      hold.unlock();
+      hand_over(true);
+    }
+  }
+
+ private:
+  static constexpr std::size_t packed_blocks = 4;
+  static constexpr std::size_t unpacked_blocks = 8;
+  // An inflater that has filled every block waits for half of them back, not for each one: over
+  // the 10^7-row gzip'd table that halves its waits (14,500 context switches against 7,300 to
+  // 9,200, /usr/bin/time), for 0.89 times the CPU time (7 paired runs, at a load of 7).
+  static constexpr std::size_t unpacked_resume = unpacked_blocks / 2;
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+  // Whether the inflater waits for compressed bytes that only a read that may wait can bring.
+  [[nodiscard]] bool starving() const {
+    return inflater_waits && packed.ready.empty() && !source_ended;
+  }
+
+  void give_back_taken() {
+    if (taken == none) return;
+    bool enough = false;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      unpacked.free.push_back(taken);
+      enough = unpacked.free.size() == unpacked_resume;
+    }
+    taken = none;
+    setg(nullptr, nullptr, nullptr);
+    if (enough) changed.notify_all();
+  }
+
+  // Reads the compressed bytes the source has ready into the free blocks, for the inflater; with
+  // `wait`, the first read may wait for them. At the source's end, says so.
+  void hand_over(bool wait) {
+    for (;; wait = false) {
+      if (!wait && source->in_avail() <= 0) return;
+      std::size_t block = none;
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (source_ended || packed.free.empty()) return;
+        block = packed.free.front();
+        packed.free.pop_front();
+      }
+      std::vector<char>& bytes = packed.blocks[block];
+      const bool ended = traits_type::eq_int_type(source->sgetc(), traits_type::eof());
+      const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
+      const auto room = static_cast<std::streamsize>(bytes.size());
+      const std::streamsize count = ended ? 0 : source->sgetn(bytes.data(), std::min(ready, room));
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        packed.filled[block] = static_cast<std::size_t>(std::max<std::streamsize>(count, 0));
+        (count > 0 ? packed.ready : packed.free).push_back(block);
+        if (count <= 0) source_ended = true;
+      }
+      changed.notify_all();
+    }
+  }
+
+  // The inflater's thread: every compressed block in turn, until the end of the source, a fault,
+  // or the reader's end.
+  void inflate_all() {
+    for (;;) {
+      std::size_t block = none;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        inflater_waits = true;
+        changed.notify_all();
+        changed.wait(hold, [this] { return stopping || !packed.ready.empty() || source_ended; });
+        inflater_waits = false;
+        if (stopping) return;
+        if (packed.ready.empty()) {
+          // The input may end between members, and nowhere else.
+          if (!member_ended) failure = wording::gzip_truncated;
+          break;
+        }
+        block = packed.ready.front();
+        packed.ready.pop_front();
+      }
+      stream.next_in = as_bytes(packed.blocks[block].data());
+      stream.avail_in = static_cast<uInt>(packed.filled[block]);
+      const bool going = inflate_block();
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        packed.free.push_back(block);
+        if (!going) break;
+      }
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    inflated_all = true;
+    changed.notify_all();
+  }
+
+  // Inflates the compressed bytes in hand into the free blocks, handing each over; false at a
+  // fault or when the reader has gone.
+  bool inflate_block() {
+    bool more_out = false;
+    while (stream.avail_in > 0 || more_out) {
       if (member_ended) {
+        if (stream.avail_in == 0) break;
         // Another member follows, as `cat a.gz b.gz` makes: gzip reads them as one.
         inflateReset(&stream);
         member_ended = false;
       }
-      if (const std::size_t count = inflate_some(); count != 0) {
-        setg(output.data(), output.data(), output.data() + count);
-        return traits_type::to_int_type(*gptr());
+      std::size_t block = none;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        if (unpacked.free.empty()) {
+          changed.wait(hold,
+                       [this] { return stopping || unpacked.free.size() >= unpacked_resume; });
+        }
+        if (stopping) return false;
+        block = unpacked.free.front();
+        unpacked.free.pop_front();
       }
+      const std::size_t count = inflate_into(unpacked.blocks[block]);
+      more_out = stream.avail_out == 0;
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        unpacked.filled[block] = count;
+        (count == 0 ? unpacked.free : unpacked.ready).push_back(block);
+        if (failure) return false;
+      }
+      if (count != 0) changed.notify_all();
     }
-    return traits_type::eof();
+    return true;
   }
 
- private:
-  // Inflates what the input holds into the output block; returns the bytes made.
-  std::size_t inflate_some() {
+  // Inflates what the input holds into `output`; returns the bytes made.
+  std::size_t inflate_into(std::vector<char>& output) {
     stream.next_out = as_bytes(output.data());
     stream.avail_out = static_cast<uInt>(output.size());
     const int result = inflate(&stream, Z_NO_FLUSH);
     if (result == Z_STREAM_END) member_ended = true;
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+      const std::lock_guard<std::mutex> hold(lock);
       failure = wording::gzip_damaged;
     }
     return output.size() - stream.avail_out;
   }
 
-  // Takes what the compressed stream has ready, waiting for it if need be; false at its end.
-  bool refill() {
-    if (traits_type::eq_int_type(source->sgetc(), traits_type::eof())) return false;
-    const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
-    const auto room = static_cast<std::streamsize>(input.size());
-    const std::streamsize count = source->sgetn(input.data(), std::min(ready, room));
-    stream.next_in = as_bytes(input.data());
-    stream.avail_in = static_cast<uInt>(count);
-    return count > 0;
-  }
-
+  // The reading thread's alone.
   std::streambuf* source;
-  std::vector<char> input;
-  std::vector<char> output;
+  std::size_t taken = none;
+  // The inflater's alone while it runs.
   z_stream stream{};
-  bool started = false;
   bool member_ended = false;
+  bool started = false;
+  // Shared, under `lock`.
+  mutable std::mutex lock;
+  std::condition_variable changed;
+  block_pool packed;
+  block_pool unpacked;
+  bool source_ended = false;
+  bool inflater_waits = false;
+  bool inflated_all = false;
+  bool stopping = false;
   std::optional<std::string_view> failure;
+  std::thread inflater;
 };
 
 }  // namespace

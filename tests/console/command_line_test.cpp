@@ -275,10 +275,9 @@ const command_case cases[] = {
     {{"--digits=17", "0.1"}, "0.10000000000000001\n", "", succeeded},
     {{"-d", "17", "-d", "2", "2/3"}, "0.67\n", "", succeeded},
     {{"-d", "17", "1/x", "x=-0"}, "-inf\n", "", succeeded},
-    {{"-d", "0", "2/3"},
-     "",
-     "calcola: numero di cifre non valido: 0 (vedi calcola --help)\n",
-     misused},
+    // 0: the fewest digits that read back.
+    {{"-d", "0", "2/3"}, "0.6666666666666666\n", "", succeeded},
+    {{"--digits=0", "0.1+0.2"}, "0.30000000000000004\n", "", succeeded},
     {{"-d18", "2/3"},
      "",
      "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",

@@ -7,6 +7,9 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -105,6 +108,73 @@ TEST(number_format_test, every_count_of_digits_gives_the_library_conversions_byt
         const std::string want = library_text(signed_number, digits);
         ASSERT_EQ(formatted(signed_number, digits), want) << "digits " << digits;
       }
+    }
+  }
+}
+
+// The C library's answer for the fewest digits: the first count whose %g text reads back.
+std::string first_that_reads_back(double number) {
+  std::array<char, longest_number> text{};
+  for (int digits = fewest_digits; digits <= most_digits; ++digits) {
+    (void)std::snprintf(text.data(), text.size(), "%.*g", digits, number);
+    const double back = std::strtod(text.data(), nullptr);
+    if (std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(number)) break;
+  }
+  return text.data();
+}
+
+TEST(number_format_test, the_fewest_digits_that_read_back_are_laid_out_as_g_lays_them_out) {
+  struct row {
+    double number;
+    const char* text;
+  };
+  const row rows[] = {
+      {902.09681405004153, "902.0968140500415"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      // One digit is %.1g's layout: the exponent form from the second digit before the point.
+      {100.0, "1e+02"},
+      {120.0, "1.2e+02"},
+      {123456.0, "123456"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      // 17 digits print it 9.9999999999999992e+22.
+      {1e23, "1e+23"},
+      {9007199254740993.0, "9007199254740992"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {-2.5, "-2.5"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {DBL_MAX, "1.7976931348623157e+308"},
+      {DBL_MIN, "2.2250738585072014e-308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0), "-nan"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(formatted(r.number, shortest_digits), r.text);
+  }
+}
+
+// Powers of two are where the nearest decimal of the fewest digits may not read back while a
+// farther one does: their lower neighbour is nearer than their upper one.
+TEST(number_format_test, the_fewest_digits_are_the_c_librarys_for_every_power_of_two_and_more) {
+  std::vector<double> numbers;
+  for (int power = -1074; power <= 1023; ++power) {
+    const double exact = std::ldexp(1.0, power);
+    numbers.insert(numbers.end(),
+                   {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 2.0 * exact)});
+  }
+  std::mt19937_64 draw(20261218);
+  // A quarter of the hard numbers: the reference tries every count of digits in turn.
+  const std::vector<double> hard = hard_numbers(draw);
+  for (std::size_t at = 0; at < hard.size(); at += 4) numbers.push_back(hard[at]);
+  for (const double number : numbers) {
+    for (const double signed_number : {number, -number}) {
+      if (std::isnan(signed_number) || std::isinf(signed_number)) continue;
+      ASSERT_EQ(formatted(signed_number, shortest_digits), first_that_reads_back(signed_number))
+          << std::bit_cast<std::uint64_t>(signed_number);
     }
   }
 }

@@ -18,7 +18,7 @@
 #include "wording/exit_status.h"
 
 #ifdef CALCOLA_HAVE_ZLIB
-#include <zlib.h>
+#include "support/gzipped.h"
 #endif
 
 namespace calcola {
@@ -622,25 +622,7 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
 }
 
 #ifdef CALCOLA_HAVE_ZLIB
-// `text` as gzip writes it, one member.
-std::string gzipped(std::string_view text) {
-  z_stream stream{};
-  constexpr int gzip_window = 15 + 16;
-  constexpr int memory_level = 8;
-  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzip_window, memory_level,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, text.size()), '\0');
-  std::string in(text);
-  stream.next_in = reinterpret_cast<Bytef*>(in.data());
-  stream.avail_in = static_cast<uInt>(in.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
+using testing::gzipped;
 
 TEST(table_mode_test, reads_a_gzipd_table_as_the_table_it_holds) {
   const std::string table = "\xEF\xBB\xBFT;P\r\n300;101,3\r\n310;x\r\n";
