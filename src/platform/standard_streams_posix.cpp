@@ -7,14 +7,16 @@
 
 namespace calcola {
 
-bool output_buffer::write_out(std::string_view bytes) {
+std::error_code output_buffer::write_out(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return {errno, std::generic_category()};
+    // A write that took nothing would take nothing again.
+    if (written == 0) return std::make_error_code(std::errc::io_error);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return {};
 }
 
 std::size_t input_buffer::read_in() {
