@@ -2,7 +2,8 @@
 // the start, a file that reaches its size limit after many rows or at the last flush. Each mode of
 // the built program must say so once on standard error, with the system's reason, end with status
 // 1, and read no more input than it needs to end; a script that checks the status must not go on
-// with a short file.
+// with a short file. A reader that went away (a broken pipe) meant it: no message, and the status
+// the run had.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -33,7 +35,7 @@ constexpr std::chrono::seconds time_to_end{60};
 // much the program read, or the output file.
 class memory_file {
  public:
-  explicit memory_file(std::string_view bytes = {}) : fd(memfd_create("calcola", 0)) {
+  explicit memory_file(std::string_view bytes = {}) : fd(memfd_create("calcola", MFD_CLOEXEC)) {
     for (std::string_view left = bytes; fd >= 0 && !left.empty();) {
       const ssize_t written = write(fd, left.data(), left.size());
       if (written <= 0) break;
@@ -75,9 +77,9 @@ struct run_result {
 };
 
 // Runs the program on `input`, its standard output on `output` (or closed), every file it writes
-// limited to `file_limit` bytes: past it, a write fails with EFBIG (the signal that would kill the
-// program instead is ignored, as a broken pipe's may be). Standard error goes to a pipe, which
-// no size limit concerns.
+// limited to `file_limit` bytes: past it, a write fails with EFBIG. The signals that would kill the
+// program instead of failing its write, at that limit or on a broken pipe, are ignored, as a
+// shell or a service may leave them. Standard error goes to a pipe, which no size limit concerns.
 run_result run_program(const std::vector<std::string>& arguments, const memory_file& input,
                        int output, rlim_t file_limit = RLIM_INFINITY) {
   std::vector<const char*> argv = {CALCOLA_BINARY};
@@ -97,8 +99,13 @@ run_result run_program(const std::vector<std::string>& arguments, const memory_f
       _exit(127);
     }
     signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{file_limit, file_limit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    signal(SIGPIPE, SIG_IGN);
+    if (file_limit != RLIM_INFINITY) {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = file_limit;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     // The C interface takes the strings as not const; exec changes none of them.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
     execv(argv[0], const_cast<char* const*>(argv.data()));
@@ -148,6 +155,7 @@ struct output_case {
   const char* what;
   failing when;
   int output;  // for the first write: a descriptor that takes no byte, or closed_output
+  // Empty for a reader that went away on purpose, which is no failure.
   std::string_view reason;
 };
 
@@ -159,9 +167,12 @@ constexpr std::size_t limit_after_many_rows = 100'000;
 // them on standard error.
 const std::string unread_rows = repeated("abc\n", 10);
 
-TEST(write_failure_test, a_lost_write_is_said_once_and_ends_the_run_with_status_1) {
+TEST(write_failure_test, a_lost_write_fails_the_run_and_a_broken_pipe_does_not) {
   const int full_device = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full_device, 0) << "/dev/full";
+  std::array<int, 2> reader_gone{-1, -1};
+  ASSERT_EQ(pipe2(reader_gone.data(), O_CLOEXEC), 0);
+  close(reader_gone[0]);
   const mode modes[] = {
       {"the dialogue", {}, expressions, true, false},
       {"the command line", {"2+3"}, expressions, false, false},
@@ -174,6 +185,7 @@ TEST(write_failure_test, a_lost_write_is_said_once_and_ends_the_run_with_status_
       {"on a full disk", failing::at_first_write, full_device, "No space left on device"},
       {"with standard output closed", failing::at_first_write, closed_output,
        "Bad file descriptor"},
+      {"on a pipe whose reader went away", failing::at_first_write, reader_gone[1], {}},
       {"past a size limit after many rows", failing::after_many_rows, 0, "File too large"},
       {"past a size limit at the last flush", failing::at_last_flush, 0, "File too large"},
   };
@@ -199,8 +211,8 @@ TEST(write_failure_test, a_lost_write_is_said_once_and_ends_the_run_with_status_
                                ? run_program(m.arguments, input, o.output)
                                : run_program(m.arguments, input, output_file.descriptor(), limit);
       ASSERT_TRUE(r.ended) << "still running after " << time_to_end.count() << " s";
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.errors, "calcola: " + std::string(o.reason) + "\n");
+      EXPECT_EQ(r.status, o.reason.empty() ? 0 : 1);
+      EXPECT_EQ(r.errors, o.reason.empty() ? "" : "calcola: " + std::string(o.reason) + "\n");
       if (o.when != failing::at_first_write) {
         // Every byte up to the limit went out, as it would have without one.
         const std::string kept = output_file.contents();
@@ -215,6 +227,7 @@ TEST(write_failure_test, a_lost_write_is_said_once_and_ends_the_run_with_status_
     }
   }
   close(full_device);
+  close(reader_gone[1]);
 }
 
 }  // namespace
