@@ -26,15 +26,18 @@ bool at_console(HANDLE handle) {
 
 // The system's reason for a failed write. The reasons a user meets most take the C runtime's
 // words, which the messages about files use too, and a pipe whose reader went away is the broken
-// pipe of every system: Windows gives two codes for it, before and after the reader closed.
+// pipe of every system: Windows names it by three codes (wine gives the last).
 std::error_code write_failure(DWORD error) {
   switch (error) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return std::make_error_code(std::errc::broken_pipe);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_FILE_TOO_LARGE:
+      return std::make_error_code(std::errc::file_too_large);
     case ERROR_INVALID_HANDLE:
       return std::make_error_code(std::errc::bad_file_descriptor);
     case ERROR_ACCESS_DENIED:
