@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/helpers.h"
@@ -228,6 +229,32 @@ TEST(write_failure_test, a_lost_write_fails_the_run_and_a_broken_pipe_does_not) 
   }
   close(full_device);
   close(reader_gone[1]);
+}
+
+// A pipe that another program left non-blocking (the flag belongs to the pipe's end, shared by all
+// that hold it) is no lost write: its reader, slow to start, still gets every row.
+TEST(write_failure_test, an_output_left_non_blocking_waits_for_its_reader) {
+  std::array<int, 2> ends{-1, -1};
+  ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  std::string printed;
+  std::thread reader([&printed, from = ends[0]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds{200});
+    std::array<char, 4096> chunk{};
+    for (ssize_t got = 0; (got = read(from, chunk.data(), chunk.size())) > 0;) {
+      printed.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+  });
+  const std::size_t rows = 200'000;
+  const memory_file input(table(rows));
+  const run_result r = run_program({"-t", "x"}, input, ends[1]);
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(printed, repeated("1\n", rows));
 }
 
 }  // namespace
