@@ -1,4 +1,5 @@
-// Reading and writing the standard descriptors with read and write, retrying interruptions.
+// Reading and writing the standard descriptors with read and write, retrying interruptions, and
+// waiting where another program left a descriptor non-blocking.
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,16 +9,25 @@
 
 namespace calcola {
 
+namespace {
+
+// Waits until the descriptor, left non-blocking by another program (a pipe's end shares the flag
+// with every process that holds it), is ready for `events`: its reader made room, or its writer
+// wrote, as a blocking one would have waited. False when the wait itself failed.
+bool wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  return ::poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
 std::error_code output_buffer::write_out(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    // Left non-blocking by another program (a pipe's end shares the flag with every process that
-    // holds it), the output takes the rest once its reader makes room: no byte is lost.
+    // No byte is lost to a non-blocking output.
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd room{fd, POLLOUT, 0};
-      if (::poll(&room, 1, -1) < 0 && errno != EINTR) return {errno, std::generic_category()};
-      continue;
+      if (wait_until_ready(fd, POLLOUT)) continue;
     }
     if (written < 0) return {errno, std::generic_category()};
     // A write that took nothing would take nothing again.
@@ -28,11 +38,14 @@ std::error_code output_buffer::write_out(std::string_view bytes) {
 }
 
 std::size_t input_buffer::read_in() {
-  ssize_t count = 0;
-  do {
-    count = ::read(fd, block.data(), block.size());
-  } while (count < 0 && errno == EINTR);
-  return count > 0 ? static_cast<std::size_t>(count) : 0;
+  for (;;) {
+    const ssize_t count = ::read(fd, block.data(), block.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno == EINTR) continue;
+    // A non-blocking input that has nothing yet has not ended.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, POLLIN)) continue;
+    return 0;
+  }
 }
 
 }  // namespace calcola

@@ -81,8 +81,8 @@ struct run_result {
 // limited to `file_limit` bytes: past it, a write fails with EFBIG. The signals that would kill the
 // program instead of failing its write, at that limit or on a broken pipe, are ignored, as a
 // shell or a service may leave them. Standard error goes to a pipe, which no size limit concerns.
-run_result run_program(const std::vector<std::string>& arguments, const memory_file& input,
-                       int output, rlim_t file_limit = RLIM_INFINITY) {
+run_result run_program(const std::vector<std::string>& arguments, int input, int output,
+                       rlim_t file_limit = RLIM_INFINITY) {
   std::vector<const char*> argv = {CALCOLA_BINARY};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
@@ -91,7 +91,7 @@ run_result run_program(const std::vector<std::string>& arguments, const memory_f
   if (pipe2(errors.data(), O_CLOEXEC) != 0) return result;
   const pid_t pid = fork();
   if (pid == 0) {
-    if (dup2(input.descriptor(), STDIN_FILENO) < 0 || dup2(errors[1], STDERR_FILENO) < 0) {
+    if (dup2(input, STDIN_FILENO) < 0 || dup2(errors[1], STDERR_FILENO) < 0) {
       _exit(127);
     }
     if (output == closed_output) {
@@ -193,7 +193,8 @@ TEST(write_failure_test, a_lost_write_fails_the_run_and_a_broken_pipe_does_not) 
   for (const mode& m : modes) {
     const memory_file small_input(m.input(small_rows));
     const memory_file whole_output;
-    const run_result whole = run_program(m.arguments, small_input, whole_output.descriptor());
+    const run_result whole =
+        run_program(m.arguments, small_input.descriptor(), whole_output.descriptor());
     ASSERT_TRUE(whole.ended && whole.status == 0 && whole.errors.empty())
         << m.what << ": " << whole.errors;
     const std::string written = whole_output.contents();
@@ -208,9 +209,10 @@ TEST(write_failure_test, a_lost_write_fails_the_run_and_a_broken_pipe_does_not) 
       const memory_file output_file;
       const rlim_t limit =
           o.when == failing::at_last_flush ? written.size() - 1 : limit_after_many_rows;
-      const run_result r = o.when == failing::at_first_write
-                               ? run_program(m.arguments, input, o.output)
-                               : run_program(m.arguments, input, output_file.descriptor(), limit);
+      const run_result r =
+          o.when == failing::at_first_write
+              ? run_program(m.arguments, input.descriptor(), o.output)
+              : run_program(m.arguments, input.descriptor(), output_file.descriptor(), limit);
       ASSERT_TRUE(r.ended) << "still running after " << time_to_end.count() << " s";
       EXPECT_EQ(r.status, o.reason.empty() ? 0 : 1);
       EXPECT_EQ(r.errors, o.reason.empty() ? "" : "calcola: " + std::string(o.reason) + "\n");
@@ -231,30 +233,57 @@ TEST(write_failure_test, a_lost_write_fails_the_run_and_a_broken_pipe_does_not) 
   close(reader_gone[1]);
 }
 
-// A pipe that another program left non-blocking (the flag belongs to the pipe's end, shared by all
-// that hold it) is no lost write: its reader, slow to start, still gets every row.
-TEST(write_failure_test, an_output_left_non_blocking_waits_for_its_reader) {
-  std::array<int, 2> ends{-1, -1};
-  ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
-  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+// Pipes that another program left non-blocking (the flag belongs to a pipe's end, shared by all
+// that hold it) lose nothing: the table, written late, is read whole, and its reader, slow to
+// start, gets every row.
+TEST(write_failure_test, pipes_left_non_blocking_wait_for_the_other_end) {
+  std::array<int, 2> to_program{-1, -1};
+  std::array<int, 2> from_program{-1, -1};
+  ASSERT_EQ(pipe2(to_program.data(), O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(from_program.data(), O_CLOEXEC), 0);
+  for (const int end : {to_program[0], from_program[1]}) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+  }
+  const std::size_t rows = 200'000;
+  constexpr std::chrono::milliseconds late{200};
+  std::thread writer([&to_program, rows, late] {
+    std::this_thread::sleep_for(late);
+    const std::string rows_text = table(rows);
+    for (std::string_view left = rows_text; !left.empty();) {
+      const ssize_t written = write(to_program[1], left.data(), left.size());
+      if (written <= 0) break;
+      left.remove_prefix(static_cast<std::size_t>(written));
+    }
+    close(to_program[1]);
+  });
   std::string printed;
-  std::thread reader([&printed, from = ends[0]] {
-    std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  std::thread reader([&printed, from = from_program[0], late] {
+    std::this_thread::sleep_for(late * 2);
     std::array<char, 4096> chunk{};
     for (ssize_t got = 0; (got = read(from, chunk.data(), chunk.size())) > 0;) {
       printed.append(chunk.data(), static_cast<std::size_t>(got));
     }
   });
-  const std::size_t rows = 200'000;
-  const memory_file input(table(rows));
-  const run_result r = run_program({"-t", "x"}, input, ends[1]);
-  close(ends[1]);
+  const run_result r = run_program({"-t", "x"}, to_program[0], from_program[1]);
+  // A program that ended early leaves the writer a pipe without a reader: a failed write, not a
+  // signal that ends the test.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  close(to_program[0]);
+  close(from_program[1]);
+  writer.join();
   reader.join();
-  close(ends[0]);
+  sigaction(SIGPIPE, &previous, nullptr);
+  close(from_program[0]);
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.errors, "");
-  EXPECT_EQ(printed, repeated("1\n", rows));
+  // Compared whole, but not printed whole: 400 KB of results.
+  const std::string expected = repeated("1\n", rows);
+  EXPECT_EQ(printed.size(), expected.size());
+  EXPECT_TRUE(printed == expected);
 }
 
 }  // namespace
