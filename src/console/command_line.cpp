@@ -205,6 +205,8 @@ int read_tables(expression& e, const given_values& given, const table_options& o
   if (files.empty()) return run_table(e, given, options, {}, in, out, err);
   int status = status_answered;
   for (const std::string_view file : files) {
+    // Once the results are lost, the next files' would be too.
+    if (out.bad()) break;
     status = std::max(status, read_table_file(e, given, options, file, in, out, err));
   }
   return status;

@@ -5,11 +5,14 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <system_error>
 
 #include "console/command_line.h"
 #include "console/main_loop.h"
 #include "edit/line_editor.h"
 #include "platform/standard_streams.h"
+#include "wording/exit_status.h"
+#include "wording/script_messages.h"
 
 namespace {
 
@@ -19,6 +22,18 @@ int run(std::istream& in, std::ostream& out) {
     return calcola::run_main_loop(*editor, out);
   }
   return calcola::run_main_loop(in, out);
+}
+
+// Output that never reached its file (a full disk, a closed standard output) is a failure, said
+// once, as the run ends, with the system's reason: a script that checks the status must not go
+// on with a short file. A run that failed already keeps its own status.
+int checked(int status, std::ostream& out, const calcola::output_buffer& output,
+            std::ostream& err) {
+  (void)out.flush();
+  const std::error_code fault = output.fault();
+  if (!fault) return status;
+  (void)calcola::wording::complain(err, calcola::status_failed, fault.message());
+  return status == calcola::status_answered ? calcola::status_failed : status;
 }
 
 }  // namespace
@@ -34,6 +49,6 @@ int main(int argc, char* argv[]) {
   std::istream in(&input);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   const std::optional<int> answered = calcola::run_command_line(arguments, in, out, err);
-  // What is still pending goes out as the buffers go.
-  return answered ? *answered : run(in, out);
+  // The complaints still pending go out as their buffer goes.
+  return checked(answered ? *answered : run(in, out), out, output, err);
 }

@@ -11,10 +11,14 @@ output_buffer::~output_buffer() { (void)drain(); }
 
 bool output_buffer::drain() {
   if (!lost && pptr() > pbase()) {
-    lost = !write_out(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+    lost = write_out(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
   }
   setp(block.data(), block.data() + block.size());
   return !lost;
+}
+
+std::error_code output_buffer::fault() const {
+  return lost == std::errc::broken_pipe ? std::error_code() : lost;
 }
 
 output_buffer::int_type output_buffer::overflow(int_type c) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <system_error>
 
 namespace calcola {
 
@@ -20,8 +21,9 @@ inline constexpr int standard_error = 2;
 // measurable from the size (100,000 lines: 106 ms and 110 ms).
 inline constexpr std::size_t block_size = std::size_t{64} << 10;
 
-// Writes in blocks of `block_size`; a failed write leaves the stream bad. What is still pending
-// when the buffer goes is written then. On Windows each "\n" goes out as "\r\n".
+// Writes in blocks of `block_size`; a failed write leaves the stream bad, and nothing is written
+// after it. What is still pending when the buffer goes is written then. On Windows each "\n" goes
+// out as "\r\n".
 class output_buffer final : public std::streambuf {
  public:
   explicit output_buffer(int descriptor);
@@ -29,17 +31,24 @@ class output_buffer final : public std::streambuf {
   output_buffer& operator=(const output_buffer&) = delete;
   ~output_buffer() override;
 
+  // Why a write failed, in the system's words, for the user to be told: a script that checks
+  // the status must not take a short or empty output for a result. Empty while every write went
+  // out, and when the reader went away (a broken pipe): a pipeline's next command that read
+  // what it wanted and quit, as `head -n 1` does, meant it.
+  [[nodiscard]] std::error_code fault() const;
+
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
 
  private:
   bool drain();
-  // Writes all of `bytes` to the descriptor, the system's way; false when a write failed.
-  bool write_out(std::string_view bytes);
+  // Writes all of `bytes` to the descriptor, the system's way; the reason when a write failed,
+  // a broken pipe as std::errc::broken_pipe on every system.
+  std::error_code write_out(std::string_view bytes);
 
   int fd;
-  bool lost = false;
+  std::error_code lost;
   std::array<char, block_size> block{};
 };
 

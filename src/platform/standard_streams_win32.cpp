@@ -24,15 +24,38 @@ bool at_console(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
+// The system's reason for a failed write. The reasons a user meets most take the C runtime's
+// words, which the messages about files use too, and a pipe whose reader went away is the broken
+// pipe of every system: Windows names it by three codes (wine gives the last).
+std::error_code write_failure(DWORD error) {
+  switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return std::make_error_code(std::errc::broken_pipe);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_FILE_TOO_LARGE:
+      return std::make_error_code(std::errc::file_too_large);
+    case ERROR_INVALID_HANDLE:
+      return std::make_error_code(std::errc::bad_file_descriptor);
+    case ERROR_ACCESS_DENIED:
+      return std::make_error_code(std::errc::permission_denied);
+    default:
+      return {static_cast<int>(error), std::system_category()};
+  }
+}
+
 DWORD chunk(std::size_t size) {
   return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
 }
 
 }  // namespace
 
-bool output_buffer::write_out(std::string_view bytes) {
+std::error_code output_buffer::write_out(std::string_view bytes) {
   const HANDLE handle = handle_of(fd);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::bad_file_descriptor);
   std::array<char, std::size_t{16} << 10> staging;
   while (!bytes.empty()) {
     const text_mode::expanded part = text_mode::expand_line_breaks(bytes, staging);
@@ -40,14 +63,15 @@ bool output_buffer::write_out(std::string_view bytes) {
     for (std::size_t sent = 0; sent < part.written;) {
       DWORD written = 0;
       if (!WriteFile(handle, staging.data() + sent, chunk(part.written - sent), &written,
-                     nullptr) ||
-          written == 0) {
-        return false;
+                     nullptr)) {
+        return write_failure(GetLastError());
       }
+      // A write that took nothing would take nothing again.
+      if (written == 0) return std::make_error_code(std::errc::io_error);
       sent += written;
     }
   }
-  return true;
+  return {};
 }
 
 std::size_t input_buffer::read_in() {

@@ -50,6 +50,10 @@ class output_block {
     filled = 0;
   }
 
+  // Whether the stream lost a write: nobody sees the rows' results any more, so reading more
+  // of them is no use.
+  [[nodiscard]] bool lost() const { return out.bad(); }
+
   // Hands what it holds to the stream, and both streams what they hold to their files: before a
   // read that may wait, so that whoever writes the rows sees each result before the next.
   void flush_streams() {

@@ -114,6 +114,7 @@ class table {
     return status;
   }
   [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
+  [[nodiscard]] bool output_lost() const { return out.lost(); }
 
   // Writes the header with the appended column's name after it.
   void append_to_header(const table_record& record);
@@ -409,7 +410,8 @@ bool read_header(record_reader& records, const table_options& options, preamble&
 // instructions (callgrind, 10^5 rows of 6-digit cells).
 int compute_rows(record_reader& records, table& rows, table_record& record) {
   int status = status_answered;
-  while (records.next(record)) {
+  // A lost write ends the reading: a record cut short by it would complain of its cells.
+  while (records.next(record) && !rows.output_lost()) {
     if (!rows.compute(record)) status = status_failed;
   }
   return status;
