@@ -14,9 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/exit_status.h"
 #include "table/table_mode.h"
-#include "console/variable_dialogue.h"
+#include "text/exit_status.h"
 
 namespace {
 
@@ -54,15 +53,16 @@ outcome run(const std::string& expression, std::string_view table,
             const calcola::table_options& options, std::size_t piece) {
   calcola::expression e(expression.c_str());
   if (e.code() != calcola::expression::ok) return {{}, {}, calcola::status_failed};
-  calcola::given_values given;
-  given.names = calcola::collect_variable_names(e.registry());
-  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
-  given.arguments.assign(given.names.size(), {});
-  pieces source(table, piece);
-  std::istream in(&source);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = calcola::run_table(e, given, options, {}, in, out, err);
+  calcola::given_values given;
+  if (calcola::give_values(e, expression, {}, given, err) != calcola::status_answered) {
+    return {{}, {}, calcola::status_failed};
+  }
+  pieces source(table, piece);
+  std::istream in(&source);
+  calcola::table_job job{e, std::move(given), options, out, err};
+  const int status = calcola::run_table(job, {}, in);
   return {out.str(), err.str(), status};
 }
 
@@ -90,17 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calcola::table_options options;
   options.digits = static_cast<int>(1 + size % 17);
   constexpr std::string_view separators = ",;\t |";
-  if (size % 3 == 0) options.separator = separators[size / 3 % separators.size()];
-  if (size % 5 == 0) options.header = "\"x\",y;\"z\" \"w\"";
+  if (size % 3 == 0) options.dialect.separator = separators[size / 3 % separators.size()];
+  if (size % 5 == 0) options.dialect.header = "\"x\",y;\"z\" \"w\"";
   if (size % 2 == 0) options.append = "r";
   if (size % 7 == 0) options.columns = {{"x", "1"}};
-  if (size % 11 < 3) options.decimal = ".,."[size % 11];
+  if (size % 11 < 3) options.dialect.decimal = ".,."[size % 11];
   constexpr std::string_view thousands = ",.' ";
-  if (size % 13 < thousands.size() && options.decimal != thousands[size % 13]) {
-    options.thousands = thousands[size % 13];
+  if (size % 13 < thousands.size() && options.dialect.decimal != thousands[size % 13]) {
+    options.dialect.thousands = thousands[size % 13];
   }
-  if (size % 4 == 1) options.comment = '#';
-  if (size % 19 < 3) options.skip = size % 19;
+  if (size % 4 == 1) options.dialect.comment = '#';
+  if (size % 19 < 3) options.dialect.skip = size % 19;
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);

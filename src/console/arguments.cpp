@@ -233,22 +233,22 @@ int take_reading_value(const option_use& use, table_options& options, std::ostre
   std::string_view fault;
   switch (use.form->kind) {
     case option_kind::decimal:
-      options.decimal = mark = decimal_mark(value);
+      options.dialect.decimal = mark = decimal_mark(value);
       fault = text::bad_decimal;
       break;
     case option_kind::thousands:
-      options.thousands = mark = thousands_mark(value);
+      options.dialect.thousands = mark = thousands_mark(value);
       fault = text::bad_thousands;
       break;
     case option_kind::comment:
       // A comment line is a whole line: no line break or quote marks it.
       if (value.size() == 1 && usable_separator(value.front())) mark = value.front();
-      options.comment = mark;
+      options.dialect.comment = mark;
       fault = text::bad_comment;
       break;
     default:  // --skip
       if (const std::optional<std::size_t> count = line_count(value)) {
-        options.skip = *count;
+        options.dialect.skip = *count;
         return status_answered;
       }
       return text::complain(err, status_bad_usage, text::bad_skip, value, text::see_help);
@@ -279,12 +279,12 @@ int take_value(const option_use& use, request& asked, std::ostream& err) {
     }
     case option_kind::separator:
       if (const std::optional<char> separator = separator_char(value)) {
-        asked.options.separator = separator;
+        asked.options.dialect.separator = separator;
         return status_answered;
       }
       return text::complain(err, status_bad_usage, text::bad_separator, value, text::see_help);
     case option_kind::header:
-      asked.options.header = value;
+      asked.options.dialect.header = value;
       return status_answered;
     case option_kind::append:
       asked.options.append = value;
@@ -335,11 +335,10 @@ int read_arguments(std::span<const char* const> arguments, request& asked, std::
       return status;
     }
   }
-  // A mark read two ways is what the two options are there to prevent.
-  if (asked.shown.empty() && asked.options.decimal &&
-      asked.options.decimal == asked.options.thousands) {
-    return text::complain(err, status_bad_usage, text::same_marks,
-                          std::string_view(&*asked.options.decimal, 1), text::see_help);
+  if (!asked.shown.empty()) return status_answered;
+  if (const std::optional<dialect_fault> fault = check_dialect(asked.options.dialect)) {
+    return text::complain(err, status_bad_usage, fault->message,
+                          std::string_view(&fault->subject, 1), text::see_help);
   }
   return status_answered;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/standard_streams.h"
+#include "table/before_reading.h"
 
 namespace calcola {
 
@@ -15,8 +16,8 @@ namespace calcola {
 // 10^5 rows of 6-digit cells), which its rows per second against the one-formula program
 // (bench/compare.py) pay.
 // What it holds must reach the stream before anything else is written beside it (a complaint)
-// and before the input is waited for: see `flush`.
-class output_block {
+// and before the input is waited for: see `before_read`.
+class output_block final : public before_reading {
  public:
   // `beside` is the stream of the complaints about the same rows.
   explicit output_block(std::ostream& stream, std::ostream* beside = nullptr)
@@ -50,10 +51,9 @@ class output_block {
     filled = 0;
   }
 
-  // Hands what it holds to the stream, and both streams what they hold to their files: before a
-  // read that may wait, so that whoever writes the rows sees each result before the next.
-  void flush_streams() {
+  void before_read(bool may_wait) override {
     flush();
+    if (!may_wait) return;
     out.flush();
     if (complaints != nullptr) complaints->flush();
   }

@@ -94,18 +94,16 @@ std::size_t table_header::find_column(std::string_view wanted) const {
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
-int table_header::refuse(const column_choice_fault& fault) {
-  std::ostream& err = report.start() << fault.message;
-  text::write_visible(err, fault.subject);
-  err << fault.hint << '\n';
-  return fault.status;
+int table_header::refuse(std::string_view message, std::string_view subject) {
+  std::ostream& err = report.start() << message;
+  text::write_visible(err, subject);
+  err << text::see_help << '\n';
+  return status_bad_usage;
 }
 
-// Every -c, the last for a name counting, as the last NAME=VALUE does.
-int table_header::choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
-                                 std::vector<bool>& chosen) {
+// Every -c, each naming a variable without a NAME=VALUE (the front door checked them).
+int table_header::choose_columns(std::vector<std::size_t>& column_of, std::vector<bool>& chosen) {
   for (const column_choice& choice : options.columns) {
-    if (const auto fault = check_column_choice(expr, given, choice)) return refuse(*fault);
     const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
     if (column == shared_column) {
@@ -119,7 +117,7 @@ int table_header::choose_columns(const given_values& given, std::vector<std::siz
 }
 
 // A variable that more than one header name gives a column, with all of them.
-int table_header::refuse_repeated(const given_values& given, std::size_t index) {
+int table_header::refuse_repeated(std::size_t index) {
   std::vector<std::size_t> columns;
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     if (given.index_of(expr.find_variable(column_names[column])) == index) {
@@ -130,7 +128,7 @@ int table_header::refuse_repeated(const given_values& given, std::size_t index) 
 }
 
 // The header's own names, for the variables no -c placed.
-int table_header::name_columns(const given_values& given, std::vector<std::size_t>& column_of,
+int table_header::name_columns(std::vector<std::size_t>& column_of,
                                const std::vector<bool>& chosen) {
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     const std::optional<std::size_t> found =
@@ -138,18 +136,18 @@ int table_header::name_columns(const given_values& given, std::vector<std::size_
     if (!found || chosen[*found]) continue;
     const std::size_t index = *found;
     if (!given.arguments[index].empty()) {
-      return refuse(
-          {status_bad_usage, text::value_for_column, given.arguments[index], text::see_help});
+      return refuse(text::value_for_column, given.arguments[index]);
     }
-    if (column_of[index] != no_column) return refuse_repeated(given, index);
+    if (column_of[index] != no_column) return refuse_repeated(index);
     column_of[index] = column;
   }
   return status_answered;
 }
 
-int table_header::take(std::string_view header, const given_values& given) {
+int table_header::take(std::string_view header) {
+  const table_dialect& dialect = options.dialect;
   separator_in_use =
-      options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
+      dialect.separator ? cell_separator{*dialect.separator, false} : guess_separator(header);
   std::vector<std::string_view> names;
   std::string unquoted;
   // A header given with a quote left open: the input's own was told with its line already.
@@ -164,10 +162,10 @@ int table_header::take(std::string_view header, const given_values& given) {
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
   std::vector<bool> chosen(given.variables.size(), false);
-  if (const int status = choose_columns(given, column_of, chosen); status != status_answered) {
+  if (const int status = choose_columns(column_of, chosen); status != status_answered) {
     return status;
   }
-  if (const int status = name_columns(given, column_of, chosen); status != status_answered) {
+  if (const int status = name_columns(column_of, chosen); status != status_answered) {
     return status;
   }
   for (std::size_t index = 0; index < column_of.size(); ++index) {

@@ -13,6 +13,7 @@
 #include "model/text.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
+#include "table/cell_reading.h"
 #include "table/code_page.h"
 #include "table/compressed_input.h"
 #include "table/output_block.h"
@@ -32,85 +33,15 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
 
-// How the cells' numbers are read: as --decimal and --thousands mark them, or else as value lines
-// are, but that a ',' is never a decimal point in a ',' table, where it may as well mark the
-// thousands: no number is read two ways.
-struct cell_reading {
-  std::optional<number_marks> marks;
-  // Without --decimal, a cell with a thousands mark of its own (' or a space) may have either.
-  bool comma_decimal_too = false;
-  bool comma_table = false;
-};
-
-cell_reading reading_for(const table_options& options, cell_separator separator) {
-  cell_reading reading;
-  reading.comma_table = !separator.blank_runs && separator.character == ',';
-  if (!options.decimal && !options.thousands) return reading;
-  number_marks marks;
-  if (options.thousands) marks.thousands = *options.thousands;
-  // The one of '.' and ',' that the thousands do not take.
-  if (options.thousands == '.') marks.decimal = ',';
-  if (options.decimal) marks.decimal = *options.decimal;
-  reading.marks = marks;
-  reading.comma_decimal_too =
-      !options.decimal && marks.thousands != ',' && marks.thousands != '.' && !reading.comma_table;
-  return reading;
-}
-
-std::optional<double> marked_cell_number(std::string_view cell, const cell_reading& reading) {
-  bool is_number = false;
-  double number = marked_number(cell, *reading.marks, is_number);
-  if (!is_number && reading.comma_decimal_too) {
-    number_marks comma = *reading.marks;
-    comma.decimal = ',';
-    number = marked_number(cell, comma, is_number);
-  }
-  if (!is_number) return std::nullopt;
-  return number;
-}
-
-// A cell's number, read as a value line is, but a cell is every byte between its separators:
-// one with a zero byte is no number. First as most cells come, a number the conversion takes
-// whole, which can hold no zero byte: a search for one in every row, and a test for blanks
-// before the reading, cost the table of C0*exp(n*t) 6% more instructions (cachegrind, 10^5
-// rows of 6-digit cells), which the rows per second against the one-formula program pay.
-std::optional<double> cell_number(std::string_view cell, const cell_reading& reading) {
-  if (reading.marks) return marked_cell_number(cell, reading);
-  std::size_t length = 0;
-  const double number = leading_number(cell, length);
-  if (length == cell.size() && cell.back() != ')') return number;
-  if (cell.find('\0') != std::string_view::npos) return std::nullopt;
-  if (reading.comma_table && cell.find(',') != std::string_view::npos) return std::nullopt;
-  return value_line_number(cell);
-}
-
-// The cell without white space around it. Most cells have none, and every white space byte is
-// below '!': the test here spares most cells a call that took the table of C0*exp(n*t) 2.6% more
-// instructions (cachegrind, 10^5 rows of 6-digit cells).
-std::string_view trimmed(std::string_view cell) {
-  constexpr char above_white_space = '!';
-  if (!cell.empty() && cell.front() >= above_white_space && cell.back() >= above_white_space) {
-    return cell;
-  }
-  return without_white_space_around(cell);
-}
-
-// How R, pandas and spreadsheets write a value that is missing.
-bool is_missing_marker(std::string_view cell) {
-  constexpr std::array<std::string_view, 6> markers = {"NA", "N/A", "#N/A", "NULL", "null", "None"};
-  return std::find(markers.begin(), markers.end(), cell) != markers.end();
-}
-
 // A table's rows, computed with what its header gives the expression.
 class table {
  public:
-  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
-  table(expression& line, const table_options& chosen, output_block& answers, complaints& said)
-      : expr(line), options(chosen), out(answers), report(said), header(line, chosen, said) {}
+  table(const table_job& job, output_block& answers, complaints& said)
+      : expr(job.expr), options(job.options), out(answers), report(said), header(job, said) {}
 
-  int take_header(std::string_view text, const given_values& given) {
-    const int status = header.take(text, given);
-    reading = reading_for(options, header.separator());
+  int take_header(std::string_view text) {
+    const int status = header.take(text);
+    reading = cell_reading(options.dialect, header.separator());
     return status;
   }
   [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
@@ -222,9 +153,7 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
     err << text::column_list_separator;
     text::write_visible(err, name);
   }
-  if (reading.comma_table && !reading.marks && bare.find(',') != std::string_view::npos) {
-    err << text::comma_in_comma_table;
-  }
+  if (reading.comma_separates(bare)) err << text::comma_in_comma_table;
   err << ")\n";
 }
 
@@ -240,7 +169,7 @@ bool table::compute(const table_record& record) {
   }
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
-    const std::optional<double> number = cell.empty() ? std::nullopt : cell_number(cell, reading);
+    const std::optional<double> number = cell.empty() ? std::nullopt : reading.number(cell);
     if (!number) {
       refuse_cell(use, cells[use.column + row_name], record.line);
       write(record, nullptr);
@@ -270,11 +199,8 @@ void table::write(const table_record& record, const double* result) {
   std::array<char, longest_number> number{};
   char* end = number.data();
   if (result != nullptr) end = format_number(number.data(), *result, options.digits);
-  // The spreadsheets that write ';' between cells write decimal commas, and read them back;
-  // a table whose decimal mark was named gets its results with it.
   const cell_separator separator = header.separator();
-  const bool semicolons = !separator.blank_runs && separator.character == ';';
-  const bool commas = options.decimal.value_or(semicolons ? ',' : '.') == ',';
+  const bool commas = reading.written_decimal() == ',';
   if (commas) std::replace(number.data(), end, '.', ',');
   const std::string_view written(number.data(), static_cast<std::size_t>(end - number.data()));
   out.put(record.text);
@@ -306,14 +232,6 @@ bool take_encoding(record_reader& records, complaints& report, bool& marked) {
   if (marked) records.skip(byte_order_mark.size());
   return true;
 }
-
-}  // namespace
-
-bool usable_separator(char separator) {
-  return separator != quote && separator != '\n' && separator != '\r';
-}
-
-namespace {
 
 // The lines before the header that are not the table's, --skip's and the comment lines: written
 // back as they came with --append, the input's byte order mark before them, once the header is
@@ -382,14 +300,14 @@ int refuse_overlong(const record_reader& records, complaints& report) {
 
 // Reads the lines before the header and the header; false when the input ends first, after the
 // reason.
-bool read_header(record_reader& records, const table_options& options, preamble& before,
+bool read_header(record_reader& records, const table_dialect& dialect, preamble& before,
                  table_record& record, complaints& report) {
-  for (std::size_t skipped = 0; skipped < options.skip; ++skipped) {
+  for (std::size_t skipped = 0; skipped < dialect.skip; ++skipped) {
     if (!records.next_line(record)) break;
     before.echo(record);
   }
-  records.set_comment(options.comment);
-  if (options.header) return true;
+  records.set_comment(dialect.comment);
+  if (dialect.header) return true;
   bool read = records.next(record);
   for (; read && record.comment; read = records.next(record)) before.echo(record);
   if (records.overlong_record_line() != 0) {
@@ -415,18 +333,19 @@ int compute_rows(record_reader& records, table& rows, table_record& record) {
   return status;
 }
 
-int read_table(record_reader& records, expression& e, const given_values& given,
-               const table_options& options, output_block& results, complaints& report) {
+int read_table(record_reader& records, const table_job& job, output_block& results,
+               complaints& report) {
+  const table_dialect& dialect = job.options.dialect;
   bool marked = false;
   if (!take_encoding(records, report, marked)) return status_failed;
-  table rows(e, options, results, report);
+  table rows(job, results, report);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
-  records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
+  records.set_boundaries(dialect.separator ? std::string_view(&*dialect.separator, 1)
                                            : any_boundary);
-  preamble before(results, options.append.has_value(), marked);
-  if (!read_header(records, options, before, record, report)) return status_failed;
-  std::string_view header_text = options.header ? *options.header : record.text;
+  preamble before(results, job.options.append.has_value(), marked);
+  if (!read_header(records, dialect, before, record, report)) return status_failed;
+  std::string_view header_text = dialect.header ? *dialect.header : record.text;
   // A header in Windows-1252, as a spreadsheet on Windows saves it, named and shown in UTF-8; the
   // rows keep their bytes.
   std::string in_utf8;
@@ -434,17 +353,17 @@ int read_table(record_reader& records, expression& e, const given_values& given,
     in_utf8 = windows_1252_in_utf8(header_text);
     header_text = in_utf8;
   }
-  const int header = rows.take_header(header_text, given);
+  const int header = rows.take_header(header_text);
   if (header != status_answered) {
     // A title or a note before the header, as scientific data often starts.
-    if (header == status_failed && !options.comment && header_text.starts_with('#')) {
+    if (header == status_failed && !dialect.comment && header_text.starts_with('#')) {
       report.say(status_failed, text::comment_hint);
     }
     return header;
   }
   // The input as it came, its mark included, for the programs that wrote it to read back.
   before.release();
-  if (!options.header && options.append) rows.append_to_header(record);
+  if (!dialect.header && job.options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
   const int status = compute_rows(records, rows, record);
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
@@ -453,19 +372,13 @@ int read_table(record_reader& records, expression& e, const given_values& given,
 
 }  // namespace
 
-int run_table(expression& e, const given_values& given, const table_options& options,
-              // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
-              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
-  output_block results(out, &err);
-  complaints report(err, source, results);
-  if (options.separator && !usable_separator(*options.separator)) {
-    return report.say(status_bad_usage, text::bad_separator,
-                      std::string_view(&*options.separator, 1));
-  }
+int read_table_stream(const table_job& job, std::string_view source, std::istream& in) {
+  output_block results(job.out, &job.err);
+  complaints report(job.err, source, results);
   record_reader records(in.rdbuf(), results);
   std::unique_ptr<decompressed_input> inflated;
   if (!take_compression(records, in.rdbuf(), inflated, report)) return status_failed;
-  const int status = read_table(records, e, given, options, results, report);
+  const int status = read_table(records, job, results, report);
   // The table read so far has had its results; its compressed bytes end with the reason, when
   // the reading went as far (a table refused at its header has no more to say).
   if (inflated && inflated->fault() && records.input_ended()) {

@@ -28,7 +28,7 @@ std::size_t line_breaks(std::string_view text) {
 
 }  // namespace
 
-record_reader::record_reader(std::streambuf* input, output_block& pending)
+record_reader::record_reader(std::streambuf* input, before_reading& pending)
     : source(input), results(pending), block(block_size) {}
 
 std::string_view record_reader::peek(std::size_t count) {
@@ -161,16 +161,11 @@ bool record_reader::next(table_record& record) {
 }
 
 // Appends what the stream has ready after the unfinished record, waiting for it if need be;
-// false at the end of input. The results gathered so far go to their stream first, and when the
-// stream has nothing ready, on to their file: a FIFO or a terminal given as a file may make the
-// read wait, as standard input may (whose buffer flushes the program's streams itself).
+// false at the end of input. A stream with nothing ready may make the read wait: a FIFO or a
+// terminal given as a file, as standard input.
 bool record_reader::refill() {
   if (source == nullptr) return false;
-  if (source->in_avail() > 0) {
-    results.flush();
-  } else {
-    results.flush_streams();
-  }
+  results.before_read(source->in_avail() <= 0);
   // At the end, the offsets stay as they are for the caller.
   if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                std::streambuf::traits_type::eof())) {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/output_block.h"
+#include "platform/standard_streams.h"
+#include "table/before_reading.h"
 
 namespace calcola {
 
@@ -67,9 +68,8 @@ inline constexpr std::size_t longest_record = std::size_t{16} << 20;
 // CPU time: the reason it stays is the records, not the speed.
 class record_reader {
  public:
-  // The results in `pending` go out before any wait for more input: a user who types rows, or a
-  // program that writes a row and then reads its result, sees each result at once.
-  record_reader(std::streambuf* input, output_block& pending);
+  // `pending` is told before every read, and whether the read may wait.
+  record_reader(std::streambuf* input, before_reading& pending);
 
   // The first `count` bytes of the input, or all of it when shorter, without taking them.
   std::string_view peek(std::size_t count);
@@ -112,7 +112,7 @@ class record_reader {
   void take(table_record& record, std::size_t past, bool at_line_break);
 
   std::streambuf* source;  // null once the input has ended
-  output_block& results;
+  before_reading& results;
   std::string_view boundaries;
   std::optional<char> comment_mark;
   std::size_t overlong_line = 0;

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/variable_dialogue.h"
 #include "table/table_records.h"
 #include "text/exit_status.h"
 
@@ -70,36 +69,31 @@ struct outcome {
   int status;
 };
 
-// The given values as the command line makes them: every variable the dialogue would ask for,
-// and the NAME=VALUE arguments.
+// The given values and options as the command line gives them, through the same front door.
 outcome run(const table_case& c, bool in_bytes) {
   expression e(c.expression);
+  std::ostringstream out;
+  std::ostringstream err;
   given_values given;
-  given.names = collect_variable_names(e.registry());
-  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
-  given.arguments.assign(given.names.size(), {});
-  for (const std::string_view assignment : c.assignments) {
-    const std::size_t equals = assignment.find('=');
-    variable* const named = e.find_variable(assignment.substr(0, equals));
-    named->set_value(std::stod(std::string(assignment.substr(equals + 1))));
-    const auto at = std::find(given.variables.begin(), given.variables.end(), named);
-    given.arguments[static_cast<std::size_t>(at - given.variables.begin())] = assignment;
+  if (const int status = give_values(e, c.expression, c.assignments, given, err);
+      status != status_answered) {
+    return {out.str(), err.str(), status};
   }
   table_options options;
   options.columns = c.columns;
-  options.separator = c.separator;
-  options.header = c.header;
   options.append = c.append;
-  options.decimal = c.decimal;
-  options.thousands = c.thousands;
-  options.comment = c.comment;
-  options.skip = c.skip;
+  table_dialect& dialect = options.dialect;
+  dialect.separator = c.separator;
+  dialect.header = c.header;
+  dialect.decimal = c.decimal;
+  dialect.thousands = c.thousands;
+  dialect.comment = c.comment;
+  dialect.skip = c.skip;
   std::istringstream whole(c.input);
   byte_by_byte bytes(c.input);
   std::istream pieces(&bytes);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = run_table(e, given, options, c.source, in_bytes ? pieces : whole, out, err);
+  table_job job{e, std::move(given), std::move(options), out, err};
+  const int status = run_table(job, c.source, in_bytes ? pieces : whole);
   return {out.str(), err.str(), status};
 }
 
@@ -223,7 +217,7 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expression = "detN+1",
        .input = header,
        .expected_out = "",
-       .expected_err = "calcola: variabile senza valore: detn" + columns,
+       .expected_err = "calcola: variabile senza valore: detN" + columns,
        .status = status_failed},
       {.what = "a column that is neither a name nor a number",
        .expression = "t",
@@ -288,7 +282,7 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expression = "x",
        .input = "x\n1\n",
        .expected_out = "",
-       .expected_err = "calcola: separatore non valido: \"\n",
+       .expected_err = "calcola: separatore non valido: \" (vedi calcola --help)\n",
        .status = status_bad_usage,
        .separator = '"'},
   });
@@ -566,7 +560,7 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
        .expression = "T*P",
        .input = commented,
        .expected_out = "30390\n\n\n",
-       .expected_err = "calcola: dati.tsv: riga 6: valore non numerico: p=x (colonna 2)\n",
+       .expected_err = "calcola: dati.tsv: riga 6: valore non numerico: P=x (colonna 2)\n",
        .status = status_failed,
        .source = "dati.tsv",
        .comment = '#'},
@@ -582,7 +576,7 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
        .expression = "T*P",
        .input = commented,
        .expected_out = "",
-       .expected_err = "calcola: variabile senza valore: p; le colonne sono: 1 #, 2 Generated, "
+       .expected_err = "calcola: variabile senza valore: P; le colonne sono: 1 #, 2 Generated, "
                        "3 by, 4 logger, 5 v2.1, 6 on, 7 2026-03-01\n"
                        "calcola: la prima riga inizia con '#': --comment '#' salta le righe di "
                        "commento\n",
