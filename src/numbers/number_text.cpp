@@ -73,7 +73,7 @@ constexpr std::uint64_t exact_integers = std::uint64_t{1} << 53;
 constexpr std::size_t most_digits = 19;
 
 // Appends the digits from `at` on to `digits` and returns the first non-digit.
-const char* take_digits(const char* at, const char* end, std::uint64_t& digits) {
+const char* read_digits(const char* at, const char* end, std::uint64_t& digits) {
   for (; at != end; ++at) {
     constexpr unsigned base = 10;
     const auto digit = static_cast<unsigned char>(*at - '0');
@@ -97,12 +97,12 @@ std::optional<double> short_decimal(std::string_view text, std::size_t& length) 
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
   const char* const whole = at;
-  at = take_digits(at, end, digits);
+  at = read_digits(at, end, digits);
   auto count = static_cast<std::size_t>(at - whole);
   std::size_t fraction = 0;
   if (at != end && *at == '.') {
     const char* const point = ++at;
-    at = take_digits(at, end, digits);
+    at = read_digits(at, end, digits);
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }
@@ -187,14 +187,14 @@ inline std::size_t thousands_mark_at(const char* at, const char* end, char thous
 // `at` on, appending their digits to `digits` and counting them; returns where they end, or null
 // when a group is wrong. Only a part that has marks comes here.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the digits, then their count
-const char* take_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
+const char* read_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
                         std::size_t& count) {
   constexpr std::size_t group = 3;
   std::size_t mark = thousands_mark_at(at, end, thousands);
   if (mark != 0 && (count == 0 || count > group)) return nullptr;
   for (; mark != 0; mark = thousands_mark_at(at, end, thousands)) {
     const char* const next = at + mark;
-    at = take_digits(next, end, digits);
+    at = read_digits(next, end, digits);
     if (static_cast<std::size_t>(at - next) != group) return nullptr;
     count += group;
   }
@@ -230,18 +230,18 @@ double marked_number(std::string_view text, number_marks marks, bool& is_number)
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
   const char* const first = at;
-  at = take_digits(at, end, digits);
+  at = read_digits(at, end, digits);
   auto count = static_cast<std::size_t>(at - first);
   // Most cells have no mark: the digits end at the decimal mark, or at the cell's end.
   if (at != end && *at != marks.decimal) {
-    at = take_groups(at, end, marks.thousands, digits, count);
+    at = read_groups(at, end, marks.thousands, digits, count);
     if (at == nullptr) return 0.0;
   }
   const char* const whole_end = at;
   std::size_t fraction = 0;
   if (at != end && *at == marks.decimal) {
     const char* const point = ++at;
-    at = take_digits(at, end, digits);
+    at = read_digits(at, end, digits);
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }

@@ -33,7 +33,7 @@ int refuse_given_value(std::ostream& err, std::string_view given) {
 // it (its first spelling there), so that "detN" is found in the command that failed. A run of
 // letters and digits is a name when it starts with a letter, and a number, its exponent's
 // letter included, when it starts with a digit.
-void take_written_names(std::string_view text, const expression& e, given_values& given) {
+void learn_written_names(std::string_view text, const expression& e, given_values& given) {
   std::vector<bool> taken(given.names.size(), false);
   for (std::size_t at = 0; at < text.size();) {
     std::size_t past = at;
@@ -61,7 +61,7 @@ int give_values(expression& e, std::string_view text, std::span<const std::strin
   given.variables.clear();
   for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
   given.arguments.assign(given.names.size(), {});
-  take_written_names(text, e, given);
+  learn_written_names(text, e, given);
   for (const std::string_view assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     // A registered name the dialogue does not ask for is none of the expression's variables.

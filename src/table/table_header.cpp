@@ -144,7 +144,7 @@ int table_header::name_columns(std::vector<std::size_t>& column_of,
   return status_answered;
 }
 
-int table_header::take(std::string_view header) {
+int table_header::bind(std::string_view header) {
   const table_dialect& dialect = options.dialect;
   separator_in_use =
       dialect.separator ? cell_separator{*dialect.separator, false} : guess_separator(header);

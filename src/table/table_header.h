@@ -31,7 +31,7 @@ class table_header {
 
   // Takes the separator and the columns from the header and matches its names to the
   // variables; any status but status_answered means no row can be computed.
-  int take(std::string_view header);
+  int bind(std::string_view header);
 
   [[nodiscard]] cell_separator separator() const { return separator_in_use; }
   // The bytes a quoted cell may follow in a row.

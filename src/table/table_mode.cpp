@@ -39,8 +39,8 @@ class table {
   table(const table_job& job, output_block& answers, complaints& said)
       : expr(job.expr), options(job.options), out(answers), report(said), header(job, said) {}
 
-  int take_header(std::string_view text) {
-    const int status = header.take(text);
+  int bind_header(std::string_view text) {
+    const int status = header.bind(text);
     reading = cell_reading(options.dialect, header.separator());
     return status;
   }
@@ -219,7 +219,7 @@ void table::write(const table_record& record, const double* result) {
 
 // Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
 // after a refusal.
-bool take_encoding(record_reader& records, complaints& report, bool& marked) {
+bool read_byte_order_mark(record_reader& records, complaints& report, bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
   for (const auto& [mark, name] :
        {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
@@ -244,20 +244,20 @@ class preamble {
 
   void echo(const table_record& record) {
     if (!echoed) return;
-    take_mark();
+    hold_mark();
     held.append(record.text);
     held.append(record.line_end);
     if (held.size() > block_size) release();
   }
   // The header was taken.
   void release() {
-    take_mark();
+    hold_mark();
     out.put(held);
     held.clear();
   }
 
  private:
-  void take_mark() {
+  void hold_mark() {
     if (mark_pending) held.append(byte_order_mark);
     mark_pending = false;
   }
@@ -270,7 +270,7 @@ class preamble {
 
 // Reads a gzip'd table through zlib, in `inflated`, and refuses the other compressed ones; false
 // after a refusal.
-bool take_compression(record_reader& records, std::streambuf* raw,
+bool open_compression(record_reader& records, std::streambuf* raw,
                       std::unique_ptr<decompressed_input>& inflated, complaints& report) {
   std::string_view start = records.peek(1);
   std::optional<compression> format = compression_of(start, false);
@@ -337,7 +337,7 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
                complaints& report) {
   const table_dialect& dialect = job.options.dialect;
   bool marked = false;
-  if (!take_encoding(records, report, marked)) return status_failed;
+  if (!read_byte_order_mark(records, report, marked)) return status_failed;
   table rows(job, results, report);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
@@ -353,7 +353,7 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
     in_utf8 = windows_1252_in_utf8(header_text);
     header_text = in_utf8;
   }
-  const int header = rows.take_header(header_text);
+  const int header = rows.bind_header(header_text);
   if (header != status_answered) {
     // A title or a note before the header, as scientific data often starts.
     if (header == status_failed && !dialect.comment && header_text.starts_with('#')) {
@@ -377,7 +377,7 @@ int read_table_stream(const table_job& job, std::string_view source, std::istrea
   complaints report(job.err, source, results);
   record_reader records(in.rdbuf(), results);
   std::unique_ptr<decompressed_input> inflated;
-  if (!take_compression(records, in.rdbuf(), inflated, report)) return status_failed;
+  if (!open_compression(records, in.rdbuf(), inflated, report)) return status_failed;
   const int status = read_table(records, job, results, report);
   // The table read so far has had its results; its compressed bytes end with the reason, when
   // the reading went as far (a table refused at its header has no more to say).

@@ -55,7 +55,7 @@ inline bool record_reader::opens_cell(std::size_t at) const {
   return at == begin || boundaries.find(block[at - 1]) != std::string_view::npos;
 }
 
-inline void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
+inline void record_reader::hand_out(table_record& record, std::size_t past, bool at_line_break) {
   std::string_view text(block.data() + begin, past - begin);
   // A quote left open takes the input's last line break, which is still its line's end.
   if (!at_line_break && text.ends_with('\n')) text.remove_suffix(1);
@@ -139,7 +139,7 @@ inline bool record_reader::read_record(table_record& record, bool as_line) {
       continue;
     }
     if (past < end) {
-      take(record, past, true);
+      hand_out(record, past, true);
       return true;
     }
     searched = end;
@@ -147,7 +147,7 @@ inline bool record_reader::read_record(table_record& record, bool as_line) {
   }
   // A last line without a line break is a line all the same; a quote left open runs to the end.
   if (begin == end || overlong_line != 0) return false;
-  take(record, end, false);
+  hand_out(record, end, false);
   return true;
 }
 
@@ -253,8 +253,8 @@ std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted
 // their closing quote: they are the text between the quotes, and only the others are copied into
 // `unquoted`, without their quotes. Copying every one took a table with a quoted name in every
 // row 4% more instructions (cachegrind, 10^5 rows of "Rossi, Mario" before C0, n and t).
-std::size_t take_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
-                             std::string& unquoted, std::vector<std::string_view>& cells) {
+std::size_t split_off_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
+                                  std::string& unquoted, std::vector<std::string_view>& cells) {
   const std::size_t closing = text.find(quote, at + 1);
   if (closing != std::string_view::npos && ends_cell(text, closing + 1, separator)) {
     cells.push_back(text.substr(at + 1, closing - at - 1));
@@ -284,7 +284,7 @@ bool split_quoted(std::string_view text, cell_separator separator, std::string& 
     if (separator.blank_runs && at == text.size()) break;
     std::size_t past = 0;
     if (at < text.size() && text[at] == quote) {
-      past = take_quoted_cell(text, at, separator, unquoted, cells);
+      past = split_off_quoted_cell(text, at, separator, unquoted, cells);
       if (past == std::string_view::npos) return false;
     } else {
       past = cell_end(text, at, separator);

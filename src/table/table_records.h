@@ -109,7 +109,7 @@ class record_reader {
   // Whether the quote at `at` opens a quoted cell.
   [[nodiscard]] bool opens_cell(std::size_t at) const;
   // The record from `begin` to `past` (a line break, or the end), and where the next one starts.
-  void take(table_record& record, std::size_t past, bool at_line_break);
+  void hand_out(table_record& record, std::size_t past, bool at_line_break);
 
   std::streambuf* source;  // null once the input has ended
   before_reading& results;
