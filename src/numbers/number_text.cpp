@@ -180,8 +180,19 @@ inline std::size_t thousands_mark_at(const char* at, const char* end, char thous
   const std::string_view rest(at, static_cast<std::size_t>(end - at));
   if (rest.starts_with(no_break_space)) return no_break_space.size();
   if (rest.starts_with(narrow_no_break_space)) return narrow_no_break_space.size();
+  // Windows-1252's no-break space: between digits, where no UTF-8 sequence can hold it.
+  constexpr char windows_1252_no_break_space = '\xA0';
+  if (*at == windows_1252_no_break_space) return 1;
   return 0;
 }
+
+}  // namespace
+
+std::size_t thousands_mark_length(std::string_view text, number_marks marks) {
+  return thousands_mark_at(text.data(), text.data() + text.size(), marks.thousands);
+}
+
+namespace {
 
 // Takes the groups that follow a whole part's first digits, `count` of them, from the mark at
 // `at` on, appending their digits to `digits` and counting them; returns where they end, or null

@@ -115,6 +115,7 @@ bool table::read_cells(const table_record& record) {
   } else {
     split_plain(record.text, header.separator(), cells);
   }
+  reading.settle_by(cells, record.line);
   const std::size_t columns = header.names().size();
   // R writes a name before each row, and no column name for it.
   if (first_row && cells.size() == columns + 1) {
@@ -153,7 +154,7 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
     err << text::column_list_separator;
     text::write_visible(err, name);
   }
-  if (reading.comma_separates(bare)) err << text::comma_in_comma_table;
+  reading.explain(err, bare);
   err << ")\n";
 }
 

@@ -537,6 +537,83 @@ TEST(table_mode_test, reads_every_number_one_way) {
   });
 }
 
+// Every cell of a table by one decimal mark: the first row that shows it settles it, and a cell
+// that reads as two numbers is never guessed.
+TEST(table_mode_test, settles_one_decimal_mark_per_table) {
+  const std::string two_ways =
+      " (colonna 1; due letture: 1.234 con --decimal . o 1234 con --decimal , --thousands .)\n";
+  const std::string groups = " (colonna 1; le migliaia si leggono con --thousands .)\n";
+  expect_cases({
+      {.what = "a ';' table: 1.234 before and after a row that settles ','",
+       .expression = "x*y",
+       .input = "x;y\n1.234;2\n3,5;2\n1.234;2\n8.425.333;1\n120.447;1\n2.5;1\n",
+       .expected_out = "\n7\n\n\n\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1.234" + two_ways +
+                       "calcola: riga 4: valore non numerico: x=1.234" + groups +
+                       "calcola: riga 5: valore non numerico: x=8.425.333" + groups +
+                       "calcola: riga 6: valore non numerico: x=120.447" + groups +
+                       "calcola: riga 7: valore non numerico: x=2.5 (colonna 1; il segno decimale "
+                       "della tabella e' , dalla riga 3, questa cella si legge con --decimal .)\n",
+       .status = status_failed},
+      {.what = "the same column with --thousands .: one reading for all",
+       .expression = "x*y",
+       .input = "x;y\n1.234;2\n3,5;2\n8.425.333;1\n120.447;1\n",
+       .expected_out = "2468\n7\n8.42533e+06\n120447\n",
+       .expected_err = "",
+       .thousands = '.'},
+      {.what = "a ';' table leans to ',' for 293,465, unless its row shows a decimal point",
+       .expression = "x+y",
+       .input = "x;y\n293,465;0\n1,5;1\n",
+       .expected_out = "293.465\n2.5\n",
+       .expected_err = ""},
+      {.what = "a ';' row whose other cell shows '.' settles '.': 293,465 is then in groups",
+       .expression = "x+y",
+       .input = "x;y\n293,465;0.5\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=293,465 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n",
+       .status = status_failed},
+      {.what = "a tab table: a cell the expression does not use settles the mark too",
+       .expression = "x",
+       .input = "x\tnote\n1,234\t0,5\n1,234\tz\n9.867,08\tz\n",
+       .expected_out = "1.234\n1.234\n9867.08\n",
+       .expected_err = "",
+       .thousands = '.'},
+      {.what = "a tab table: both marks show the last as decimal; a mark twice marks groups",
+       .expression = "x",
+       .input = "x\ty\n1,234.5\t1\n3.14\t1\n1,234\t1\n0,5\t1\n",
+       .expected_out = "\n3.14\n\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1,234.5 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n"
+                       "calcola: riga 4: valore non numerico: x=1,234 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n"
+                       "calcola: riga 5: valore non numerico: x=0,5 (colonna 1; il segno decimale "
+                       "della tabella e' . dalla riga 2, questa cella si legge con --decimal ,)\n",
+       .status = status_failed},
+      {.what = "a ',' table reads '.' from the start; 8.425.333 names the option that reads it",
+       .expression = "x",
+       .input = "x,y\n1.234,1\n8.425.333,1\n",
+       .expected_out = "1.234\n\n",
+       .expected_err = "calcola: riga 3: valore non numerico: x=8.425.333" + groups,
+       .status = status_failed},
+      {.what = "--decimal settles the mark from the start, and blanks around a cell do not count",
+       .expression = "x",
+       .input = "x;y\n 1.234 ;1\n\t1,5;1\n",
+       .expected_out = "1.234\n\n",
+       .expected_err = "calcola: riga 3: valore non numerico: x=\\x091,5 (colonna 1)\n",
+       .status = status_failed,
+       .decimal = '.'},
+      {.what = "--thousands space takes a Windows-1252 no-break space (byte A0)",
+       .expression = "x",
+       .input = "x;y\n31\xA0"
+                "889\xA0"
+                "923;1\n 1 234,5;1\n",
+       .expected_out = "3.18899e+07\n1234.5\n",
+       .expected_err = "",
+       .thousands = ' '},
+  });
+}
+
 TEST(table_mode_test, skips_comment_title_and_footer_lines) {
   // As scientific data comes: notes before the header, and a note among the rows.
   const std::string commented =
