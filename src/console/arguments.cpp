@@ -47,14 +47,18 @@ constexpr std::string_view usage_before_options =
     "  calcola -t -d 17 'C0*exp(n*t)' dati.tsv\n"
     "  calcola -t 'm*g' g=9,81 -c m='Massa (kg)' -a Peso misure.csv\n"
     "\n"
-    "Una cella accetta \".\" o \",\" come separatore decimale, ma in una tabella\n"
-    "separata da \",\" la virgola non e' mai decimale: --decimal e --thousands\n"
-    "dicono come sono scritti i numeri. Un FILE compresso con gzip si legge\n"
-    "cosi' com'e'.\n"
+    "Ogni cella si legge con il solo segno decimale della tabella: quello di\n"
+    "--decimal, il punto in una tabella separata da \",\", o quello della prima\n"
+    "riga che lo mostra; un numero come 1.234, che si legge in due modi, non si\n"
+    "indovina mai. --thousands dice come sono separate le migliaia, --na quali\n"
+    "celle sono valori mancanti, --no-header che la prima riga e' di valori. Un\n"
+    "FILE compresso con gzip si legge cosi' com'e'.\n"
     "  calcola -t --comment '#' 'flux*1e3' spettro.tsv\n"
     "  calcola -t --skip 3 'pop/area' censimento.csv\n"
     "  calcola -t --thousands , 'price*qty' sales_us.csv\n"
     "  calcola -t --decimal , --thousands . 'importo*1.22' fatture.csv\n"
+    "  calcola -t --na -999 --na n.d. 'P/T' stazione.csv\n"
+    "  calcola -t --no-header -c v=2 'v*1000' misure.txt\n"
     "  calcola -t 'C0*exp(n*t)' dati.csv.gz\n"
     "\n";
 constexpr std::string_view usage_after_options =
@@ -195,6 +199,16 @@ int read_skip(std::string_view value, request& asked, std::ostream& err) {
   return status_answered;
 }
 
+int read_missing(std::string_view value, request& asked, std::ostream& /*err*/) {
+  asked.options.dialect.missing.push_back(value);
+  return status_answered;
+}
+
+int read_no_header(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
+  asked.options.dialect.no_header = true;
+  return status_answered;
+}
+
 int read_help(std::string_view value, request& asked, std::ostream& err);
 
 int read_version(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
@@ -202,7 +216,7 @@ int read_version(std::string_view /*value*/, request& asked, std::ostream& /*err
   return status_answered;
 }
 
-constexpr std::array<option_row, 12> option_rows = {{
+constexpr std::array<option_row, 14> option_rows = {{
     {"-t", "--table", "", option_scope::general, read_table_flag,
      "calcola l'espressione per ogni riga di una tabella"},
     {"-d", "--digits", "N", option_scope::general, read_digits,
@@ -215,6 +229,9 @@ constexpr std::array<option_row, 12> option_rows = {{
      "il separatore delle celle: un carattere, o tab"},
     {"", "--header", "RIGA", option_scope::table_only, read_header,
      "RIGA fa da intestazione, e ogni riga letta e' di valori"},
+    {"", "--no-header", "", option_scope::table_only, read_no_header,
+     "la tabella non ha intestazione: ogni riga e' di valori,\n"
+     "e le colonne si scelgono col numero (-c x=2)"},
     {"-a", "--append", "NOME", option_scope::table_only, read_append,
      "riscrive ogni riga letta con il risultato in una\n"
      "colonna in piu', di nome NOME"},
@@ -228,6 +245,9 @@ constexpr std::array<option_row, 12> option_rows = {{
      "salta le righe che iniziano con il carattere C"},
     {"", "--skip", "N", option_scope::table_only, read_skip,
      "salta N righe prima dell'intestazione"},
+    {"", "--na", "TESTO", option_scope::table_only, read_missing,
+     "una cella uguale a TESTO, o al suo numero, e' un valore\n"
+     "mancante, come NA (si puo' ripetere)"},
     {"-h", "--help", "", option_scope::general, read_help, "mostra questo aiuto"},
     {"-V", "--version", "", option_scope::general, read_version, "mostra la versione"},
 }};
@@ -345,8 +365,7 @@ int read_arguments(std::span<const char* const> arguments, request& asked, std::
   }
   if (!asked.shown.empty()) return status_answered;
   if (const std::optional<dialect_fault> fault = check_dialect(asked.options.dialect)) {
-    return text::complain(err, status_bad_usage, fault->message,
-                          std::string_view(&fault->subject, 1), text::see_help);
+    return text::complain(err, status_bad_usage, fault->message, fault->subject, text::see_help);
   }
   return status_answered;
 }

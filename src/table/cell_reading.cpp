@@ -105,6 +105,23 @@ cell_reading::cell_reading(const table_dialect& dialect, cell_separator separato
     decimal = '.';
   }
   marks_needed = decimal == ',' || thousands.has_value();
+  for (const std::string_view text : dialect.missing) {
+    const std::string_view bare = without_white_space_around(text);
+    missing_texts.push_back(bare);
+    // "-1" takes -1.0 and -1.00e+00 as well, as a value line reads it.
+    if (const std::optional<double> number = value_line_number(bare); number && !bare.empty()) {
+      missing_numbers.push_back(*number);
+    }
+  }
+}
+
+bool cell_reading::is_missing(std::string_view cell, std::optional<double> number) const {
+  if (is_missing_marker(cell)) return true;
+  if (std::find(missing_texts.begin(), missing_texts.end(), cell) != missing_texts.end()) {
+    return true;
+  }
+  return number && std::find(missing_numbers.begin(), missing_numbers.end(), *number) !=
+                       missing_numbers.end();
 }
 
 void cell_reading::settle(char mark, std::size_t line) {

@@ -54,6 +54,12 @@ class cell_reading {
     return point_cell_number(cell);
   }
 
+  // Whether the trimmed cell, whose number is `number` when it has one, is a missing value: as R,
+  // pandas and spreadsheets write one, or as --na declares it.
+  [[nodiscard]] bool is_missing(std::string_view cell, std::optional<double> number) const;
+  // Whether some --na declares missing values: only then need a cell with a number be looked at.
+  [[nodiscard]] bool declares_missing() const { return !missing_texts.empty(); }
+
   // After a refused cell's column, inside its brackets: why a number in it is not read, and the
   // option that reads it, when that is what it lacks.
   void explain(std::ostream& err, std::string_view cell) const;
@@ -85,7 +91,9 @@ class cell_reading {
     return value_line_number(cell);
   }
 
-  std::optional<char> decimal;    // the table's decimal mark, once known
+  std::vector<std::string_view> missing_texts;  // --na's, without blanks around
+  std::vector<double> missing_numbers;          // the numbers among them
+  std::optional<char> decimal;                  // the table's decimal mark, once known
   std::size_t settled_line = 0;   // the row that settled it, or 0 when the options did
   bool decimal_given = false;     // by --decimal
   std::optional<char> thousands;  // --thousands

@@ -20,8 +20,8 @@ constexpr std::string_view standard_input_name = "-";
 
 int check_job(table_job& job) {
   if (const std::optional<dialect_fault> fault = check_dialect(job.options.dialect)) {
-    return text::complain(job.err, status_bad_usage, fault->message,
-                          std::string_view(&fault->subject, 1), text::see_help);
+    return text::complain(job.err, status_bad_usage, fault->message, fault->subject,
+                          text::see_help);
   }
   return check_columns(job.expr, job.given, job.options.columns, job.err);
 }

@@ -80,17 +80,22 @@ std::vector<std::size_t> table_header::matching(std::string_view wanted) const {
   return exact.empty() ? any_case : exact;
 }
 
+// A column's number from 1, as written, when the table has that column; no_column otherwise.
+std::size_t table_header::numbered_column(std::string_view wanted) const {
+  wanted = without_white_space_around(wanted);
+  std::size_t number = 0;
+  const auto [past, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  if (error != std::errc{} || past != wanted.data() + wanted.size()) return no_column;
+  return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
+}
+
 // The one column a header name matches; or else a column's number from 1. no_column for
 // neither; shared_column for a name that several columns match.
 std::size_t table_header::find_column(std::string_view wanted) const {
   const std::vector<std::size_t> found = matching(wanted);
   if (found.size() > 1) return shared_column;
   if (found.size() == 1) return found.front();
-  wanted = without_white_space_around(wanted);
-  std::size_t number = 0;
-  const auto [past, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-  if (error != std::errc{} || past != wanted.data() + wanted.size()) return no_column;
-  return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
+  return numbered_column(wanted);
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
@@ -106,6 +111,9 @@ int table_header::choose_columns(std::vector<std::size_t>& column_of, std::vecto
   for (const column_choice& choice : options.columns) {
     const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
+    // "-c v=2" over a header of numbers means the second column, whatever the header says.
+    bound_by_name = bound_by_name || (!matching(choice.column).empty() &&
+                                      numbered_column(choice.column) == no_column);
     if (column == shared_column) {
       return refuse_matches(text::ambiguous_column, choice.column, matching(choice.column));
     }
@@ -140,6 +148,7 @@ int table_header::name_columns(std::vector<std::size_t>& column_of,
     }
     if (column_of[index] != no_column) return refuse_repeated(index);
     column_of[index] = column;
+    bound_by_name = true;
   }
   return status_answered;
 }
@@ -154,10 +163,12 @@ int table_header::bind(std::string_view header) {
   if (!split_quoted(header, separator_in_use, unquoted, names)) {
     return report.say(status_failed, text::unclosed_quote);
   }
+  // Without a header, the first row gives the number of columns, and none has a name.
   for (const std::string_view name : names) {
-    column_names.emplace_back(without_white_space_around(name));
+    column_names.emplace_back(options.dialect.no_header ? std::string_view()
+                                                        : without_white_space_around(name));
   }
-  if (column_names.size() == 1 && column_names.front().empty()) {
+  if (!options.dialect.no_header && column_names.size() == 1 && column_names.front().empty()) {
     return report.say(status_failed, text::no_header);
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
@@ -175,6 +186,12 @@ int table_header::bind(std::string_view header) {
     if (column_of[index] != no_column) {
       column_uses.push_back({column_of[index], given.variables[index], given.names[index]});
     }
+  }
+  if (!options.dialect.no_header && !options.dialect.header && !bound_by_name &&
+      std::all_of(column_names.begin(), column_names.end(), [](const std::string& name) {
+        return !is_blank(name) && value_line_number(name).has_value();
+      })) {
+    return report.say(status_failed, text::header_is_a_row);
   }
   // The cells in the order the row holds them.
   std::sort(column_uses.begin(), column_uses.end(),

@@ -46,6 +46,7 @@ class table_header {
   int name_columns(std::vector<std::size_t>& column_of, const std::vector<bool>& chosen);
   [[nodiscard]] std::vector<std::size_t> matching(std::string_view wanted) const;
   [[nodiscard]] std::size_t find_column(std::string_view wanted) const;
+  [[nodiscard]] std::size_t numbered_column(std::string_view wanted) const;
   int refuse(std::string_view message, std::string_view subject);
   int refuse_column(std::string_view message, std::string_view subject);
   int refuse_matches(std::string_view message, std::string_view subject,
@@ -61,6 +62,7 @@ class table_header {
   cell_separator separator_in_use;
   std::vector<std::string> column_names;
   std::vector<column_use> column_uses;
+  bool bound_by_name = false;  // a variable took its column by a header name
 };
 
 }  // namespace calcola

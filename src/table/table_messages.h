@@ -12,6 +12,7 @@
 namespace calcola::text {
 
 inline constexpr std::string_view no_header = "manca l'intestazione della tabella";
+inline constexpr std::string_view header_and_no_header = "--header e --no-header insieme";
 inline constexpr std::string_view unread_encoding = "codifica non letta: ";
 inline constexpr std::string_view save_as_utf8 = " (salvare la tabella in UTF-8)";
 inline constexpr std::string_view utf16_le = "UTF-16 LE";
@@ -55,6 +56,9 @@ inline constexpr std::string_view settled_at = " dalla riga ";
 inline constexpr std::string_view read_with_decimal = ", questa cella si legge con --decimal ";
 // After a cell whose whole part is in groups that only --thousands reads.
 inline constexpr std::string_view read_with_thousands = "; le migliaia si leggono con --thousands ";
+// A header of numbers alone, when no variable takes a column by its name.
+inline constexpr std::string_view header_is_a_row =
+    "la prima riga sembra di valori, non un'intestazione: con --no-header e' una riga";
 // After a header that gives no column, when its line starts with '#'.
 inline constexpr std::string_view comment_hint =
     "la prima riga inizia con '#': --comment '#' salta le righe di commento";

@@ -57,7 +57,8 @@ class table {
   // A line that is no row: an empty line, or the line as it came.
   void pass_over(const table_record& record);
   bool read_cells(const table_record& record);
-  void refuse_cell(const column_use& use, std::string_view cell, std::size_t line);
+  void refuse_cell(const column_use& use, std::string_view cell, std::optional<double> number,
+                   std::size_t line);
   void write(const table_record& record, const double* result);
 
   expression& expr;
@@ -138,14 +139,15 @@ bool table::read_cells(const table_record& record) {
 
 // Why the cell gives no number, the variable as the expression writes it with the cell as it
 // came, and the column: by number, and by its header's name where the variable's is not that.
-void table::refuse_cell(const column_use& use, std::string_view cell, std::size_t line) {
+void table::refuse_cell(const column_use& use, std::string_view cell, std::optional<double> number,
+                        std::size_t line) {
   const std::string_view bare = trimmed(cell);
   std::ostream& err = report.start(line);
+  const bool missing = !bare.empty() && reading.is_missing(bare, number);
   if (bare.empty()) {
     err << text::empty_cell << ": " << use.name;
   } else {
-    err << (is_missing_marker(bare) ? text::missing_value : text::not_a_number) << ": " << use.name
-        << '=';
+    err << (missing ? text::missing_value : text::not_a_number) << ": " << use.name << '=';
     text::write_visible(err, cell);
   }
   err << text::column_is << use.column + 1;
@@ -154,7 +156,7 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
     err << text::column_list_separator;
     text::write_visible(err, name);
   }
-  reading.explain(err, bare);
+  if (!missing) reading.explain(err, bare);
   err << ")\n";
 }
 
@@ -171,8 +173,8 @@ bool table::compute(const table_record& record) {
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
     const std::optional<double> number = cell.empty() ? std::nullopt : reading.number(cell);
-    if (!number) {
-      refuse_cell(use, cells[use.column + row_name], record.line);
+    if (!number || (reading.declares_missing() && reading.is_missing(cell, number))) {
+      refuse_cell(use, cells[use.column + row_name], number, record.line);
       write(record, nullptr);
       return false;
     }
@@ -301,6 +303,8 @@ int refuse_overlong(const record_reader& records, complaints& report) {
 
 // Reads the lines before the header and the header; false when the input ends first, after the
 // reason.
+// With --no-header the first record is the first row, and an input without one is a table
+// without rows.
 bool read_header(record_reader& records, const table_dialect& dialect, preamble& before,
                  table_record& record, complaints& report) {
   for (std::size_t skipped = 0; skipped < dialect.skip; ++skipped) {
@@ -314,7 +318,7 @@ bool read_header(record_reader& records, const table_dialect& dialect, preamble&
   if (records.overlong_record_line() != 0) {
     refuse_overlong(records, report);
   } else if (!read) {
-    report.say(status_failed, text::no_header);
+    if (!dialect.no_header) report.say(status_failed, text::no_header);
   } else if (record.unclosed_quote_line != 0) {
     report.say(status_failed, text::unclosed_quote, {}, record.unclosed_quote_line);
   } else {
@@ -345,12 +349,17 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
   records.set_boundaries(dialect.separator ? std::string_view(&*dialect.separator, 1)
                                            : any_boundary);
   preamble before(results, job.options.append.has_value(), marked);
-  if (!read_header(records, dialect, before, record, report)) return status_failed;
+  if (!read_header(records, dialect, before, record, report)) {
+    const bool no_rows =
+        dialect.no_header && records.overlong_record_line() == 0 && record.unclosed_quote_line == 0;
+    if (no_rows) before.release();
+    return no_rows ? status_answered : status_failed;
+  }
   std::string_view header_text = dialect.header ? *dialect.header : record.text;
   // A header in Windows-1252, as a spreadsheet on Windows saves it, named and shown in UTF-8; the
   // rows keep their bytes.
   std::string in_utf8;
-  if (!is_utf8(header_text)) {
+  if (!dialect.no_header && !is_utf8(header_text)) {
     in_utf8 = windows_1252_in_utf8(header_text);
     header_text = in_utf8;
   }
@@ -364,9 +373,10 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
   }
   // The input as it came, its mark included, for the programs that wrote it to read back.
   before.release();
-  if (!dialect.header && job.options.append) rows.append_to_header(record);
+  if (!dialect.header && !dialect.no_header && job.options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
-  const int status = compute_rows(records, rows, record);
+  const int first = dialect.no_header && !rows.compute(record) ? status_failed : status_answered;
+  const int status = std::max(first, compute_rows(records, rows, record));
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
   return status;
 }

@@ -2,6 +2,7 @@
 // before any table is read, and for the table mode, which is also driven without it.
 #include "table/table_options.h"
 
+#include "table/table_messages.h"
 #include "table/table_records.h"
 #include "text/script_messages.h"
 
@@ -13,16 +14,17 @@ bool usable_separator(char separator) {
 
 std::optional<dialect_fault> check_dialect(const table_dialect& dialect) {
   if (dialect.separator && !usable_separator(*dialect.separator)) {
-    return dialect_fault{text::bad_separator, *dialect.separator};
+    return dialect_fault{text::bad_separator, {&*dialect.separator, 1}};
   }
   // A comment line is a whole line: no line break or quote marks it.
   if (dialect.comment && !usable_separator(*dialect.comment)) {
-    return dialect_fault{text::bad_comment, *dialect.comment};
+    return dialect_fault{text::bad_comment, {&*dialect.comment, 1}};
   }
   // A mark read two ways is what the two options are there to prevent.
   if (dialect.decimal && dialect.decimal == dialect.thousands) {
-    return dialect_fault{text::same_marks, *dialect.decimal};
+    return dialect_fault{text::same_marks, {&*dialect.decimal, 1}};
   }
+  if (dialect.header && dialect.no_header) return dialect_fault{text::header_and_no_header, {}};
   return std::nullopt;
 }
 

@@ -31,13 +31,18 @@ struct table_dialect {
   std::optional<char> comment;
   // How many lines before the header are not the table's.
   std::size_t skip = 0;
+  // The texts that mark a missing value besides R's, pandas' and spreadsheets' own (--na): a cell
+  // that is one of them, or whose number is one of theirs.
+  std::vector<std::string_view> missing;
+  // The table has no header: every line is a row, and its columns have numbers, no names.
+  bool no_header = false;
 };
 
 // What in a dialect cannot be read, as its complaint says it: the message and the input it is
 // about.
 struct dialect_fault {
   std::string_view message;
-  char subject;
+  std::string_view subject;  // into the dialect
 };
 
 // The dialect's characters each usable, and no mark read two ways.

@@ -61,6 +61,8 @@ struct table_case {
   std::optional<char> thousands{};
   std::optional<char> comment{};
   std::size_t skip = 0;
+  std::vector<std::string_view> missing{};
+  bool no_header = false;
 };
 
 struct outcome {
@@ -89,6 +91,8 @@ outcome run(const table_case& c, bool in_bytes) {
   dialect.thousands = c.thousands;
   dialect.comment = c.comment;
   dialect.skip = c.skip;
+  dialect.missing = c.missing;
+  dialect.no_header = c.no_header;
   std::istringstream whole(c.input);
   byte_by_byte bytes(c.input);
   std::istream pieces(&bytes);
@@ -611,6 +615,50 @@ TEST(table_mode_test, settles_one_decimal_mark_per_table) {
        .expected_out = "3.18899e+07\n1234.5\n",
        .expected_err = "",
        .thousands = ' '},
+  });
+}
+
+TEST(table_mode_test, takes_declared_missing_values_and_headerless_files) {
+  expect_cases({
+      {.what = "--na by text and by number, with blanks around; NA as ever",
+       .expression = "x*y",
+       .input = "x;y\n-1,00e+00;1\n -999 ;2\n5; n.d. \n NA ;1\n-1,5;2\n",
+       .expected_out = "\n\n\n\n-3\n",
+       .expected_err = "calcola: riga 2: valore mancante: x=-1,00e+00 (colonna 1)\n"
+                       "calcola: riga 3: valore mancante: x= -999  (colonna 1)\n"
+                       "calcola: riga 4: valore mancante: y= n.d.  (colonna 2)\n"
+                       "calcola: riga 5: valore mancante: x= NA  (colonna 1)\n",
+       .status = status_failed,
+       .missing = {"-1", " n.d.", "-999"}},
+      {.what = "a header of numbers alone is taken for a row, and said so",
+       .expression = "v*1000",
+       .input = "1,2\n3,4\n",
+       .expected_out = "",
+       .expected_err = "calcola: la prima riga sembra di valori, non un'intestazione: con "
+                       "--no-header e' una riga\n",
+       .status = status_failed,
+       .columns = {{"v", "2"}}},
+      {.what = "--no-header: every line a row, columns by number, appended as they came",
+       .expression = "v*1000",
+       .input = "1,2\n3,4",
+       .expected_out = "1,2,2000\n3,4,4000\n",
+       .expected_err = "",
+       .columns = {{"v", "2"}},
+       .append = "r",
+       .no_header = true},
+      {.what = "--no-header on an empty input: no row, no complaint",
+       .expression = "v",
+       .input = "",
+       .expected_out = "",
+       .expected_err = "",
+       .assignments = {"v=1"},
+       .no_header = true},
+      {.what = "a header of years is a header when a variable takes its column by name",
+       .expression = "v",
+       .input = "2020;2021\n1;2\n",
+       .expected_out = "2\n",
+       .expected_err = "",
+       .columns = {{"v", "2021"}}},
   });
 }
 
