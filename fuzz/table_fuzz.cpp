@@ -1,9 +1,10 @@
 // A table through the table mode. The input is the expression, a line break, then the table as
 // a file gives it: header and rows. Its size picks the options: the result appended or alone, the
 // separator by hand or guessed, the header given or read, the numbers' marks, comment lines and
-// lines skipped before the header. The table reaches the program once in pieces of a size the
-// input decides and once a byte at a time, so that records, quotes and line breaks fall across
-// the ends of what each read returns; both runs must say the same.
+// lines skipped before the header, declared missing values, no header at all. The table reaches the
+// program once in pieces of a size the input decides and once a byte at a time, so that records,
+// quotes and line breaks fall across the ends of what each read returns; both runs must say the
+// same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -66,8 +67,8 @@ outcome run(const std::string& expression, std::string_view table,
   return {out.str(), err.str(), status};
 }
 
-std::size_t line_breaks(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+std::size_t line_breaks(std::string_view text, char line_end) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), line_end));
 }
 
 // Whether `inner` is `outer` with bytes taken out: what the appended cells leave.
@@ -101,6 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size % 4 == 1) options.dialect.comment = '#';
   if (size % 19 < 3) options.dialect.skip = size % 19;
+  if (size % 23 < 2) options.dialect.missing = {"-1", "NA"};
+  if (size % 29 == 1 && !options.dialect.header) options.dialect.no_header = true;
+
+  // An old Mac file's lines end with a lone CR, and so do their copies with --append.
+  const std::size_t first_end = table.find_first_of("\r\n");
+  const bool lone_cr = first_end != std::string_view::npos && table[first_end] == '\r' &&
+                       table.substr(first_end + 1, 1) != "\n";
+  const char row_end = lone_cr && options.append ? '\r' : '\n';
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);
@@ -110,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.status < calcola::status_answered || whole.status > calcola::status_bad_usage) {
     std::abort();
   }
-  if (!whole.out.empty() && whole.out.back() != '\n') std::abort();
+  if (!whole.out.empty() && whole.out.back() != row_end) std::abort();
   if (whole.status == calcola::status_answered && !whole.err.empty()) std::abort();
   // Every row that gives no result has its empty line; an empty line may also be no row.
   const auto lines = [](std::string_view text, std::string_view start) {
@@ -127,14 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             lines(whole.err, "calcola: file gzip") +
                             lines(whole.err, "calcola: dati gzip");
   if (whole.out.empty() ? lines(whole.err, "") > 1 + notes
-                        : lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) {
+                        : lines(whole.err, "calcola: riga ") > line_breaks(whole.out, row_end)) {
     std::abort();
   }
   // Appended, the output is the input, its lines as they came, each with one more cell.
   // (A gzip'd table's are its inflated bytes.)
-  if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B")) {
+  if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B") && !lone_cr) {
     const bool ended = table.empty() || table.back() == '\n';
-    if (line_breaks(whole.out) != line_breaks(table) + (ended ? 0 : 1)) std::abort();
+    if (line_breaks(whole.out, '\n') != line_breaks(table, '\n') + (ended ? 0 : 1)) std::abort();
     if (!within(table, whole.out)) std::abort();
   }
   return 0;

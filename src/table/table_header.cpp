@@ -155,8 +155,11 @@ int table_header::name_columns(std::vector<std::size_t>& column_of,
 
 int table_header::bind(std::string_view header) {
   const table_dialect& dialect = options.dialect;
-  separator_in_use =
-      dialect.separator ? cell_separator{*dialect.separator, false} : guess_separator(header);
+  if (dialect.separator) {
+    separator_in_use = {*dialect.separator, false};
+  } else if (!named) {
+    separator_in_use = guess_separator(header);
+  }
   std::vector<std::string_view> names;
   std::string unquoted;
   // A header given with a quote left open: the input's own was told with its line already.

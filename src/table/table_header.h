@@ -33,6 +33,11 @@ class table_header {
   // variables; any status but status_answered means no row can be computed.
   int bind(std::string_view header);
 
+  // The separator a first line "sep=C" names, which a -s overrides.
+  void name_separator(char separator) {
+    separator_in_use = {separator, false};
+    named = true;
+  }
   [[nodiscard]] cell_separator separator() const { return separator_in_use; }
   // The bytes a quoted cell may follow in a row.
   [[nodiscard]] std::string_view boundaries() const { return separator_in_use.boundaries(); }
@@ -63,6 +68,7 @@ class table_header {
   std::vector<std::string> column_names;
   std::vector<column_use> column_uses;
   bool bound_by_name = false;  // a variable took its column by a header name
+  bool named = false;          // by a first line "sep=C"
 };
 
 }  // namespace calcola

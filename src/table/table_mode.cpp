@@ -39,12 +39,14 @@ class table {
   table(const table_job& job, output_block& answers, complaints& said)
       : expr(job.expr), options(job.options), out(answers), report(said), header(job, said) {}
 
+  void name_separator(char separator) { header.name_separator(separator); }
+  [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
+
   int bind_header(std::string_view text) {
     const int status = header.bind(text);
     reading = cell_reading(options.dialect, header.separator());
     return status;
   }
-  [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
 
   // Writes the header with the appended column's name after it.
   void append_to_header(const table_record& record);
@@ -305,6 +307,22 @@ int refuse_overlong(const record_reader& records, complaints& report) {
 // reason.
 // With --no-header the first record is the first row, and an input without one is a table
 // without rows.
+// Excel's first line "sep=;": the separator, named, and no header. Written back with --append.
+std::optional<char> read_separator_line(record_reader& records, preamble& before,
+                                        table_record& record) {
+  constexpr std::string_view named = "sep=";
+  const std::string_view start = records.unread();
+  const std::size_t past = named.size() + 1;
+  if (!start.starts_with(named) || start.size() < past || !usable_separator(start[past - 1]) ||
+      (start.size() > past && start[past] != '\n' && start[past] != '\r')) {
+    return std::nullopt;
+  }
+  const char separator = start[past - 1];
+  (void)records.next_line(record);
+  before.echo(record);
+  return separator;
+}
+
 bool read_header(record_reader& records, const table_dialect& dialect, preamble& before,
                  table_record& record, complaints& report) {
   for (std::size_t skipped = 0; skipped < dialect.skip; ++skipped) {
@@ -343,12 +361,18 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
   const table_dialect& dialect = job.options.dialect;
   bool marked = false;
   if (!read_byte_order_mark(records, report, marked)) return status_failed;
+  records.find_line_ends();
   table rows(job, results, report);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
   records.set_boundaries(dialect.separator ? std::string_view(&*dialect.separator, 1)
                                            : any_boundary);
   preamble before(results, job.options.append.has_value(), marked);
+  const std::optional<char> named = read_separator_line(records, before, record);
+  if (named && !dialect.separator) {
+    rows.name_separator(*named);
+    records.set_boundaries(rows.boundaries());
+  }
   if (!read_header(records, dialect, before, record, report)) {
     const bool no_rows =
         dialect.no_header && records.overlong_record_line() == 0 && record.unclosed_quote_line == 0;

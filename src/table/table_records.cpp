@@ -14,13 +14,14 @@ namespace {
 
 constexpr std::string_view line_break = "\n";
 constexpr std::string_view cr_line_break = "\r\n";
+constexpr std::string_view lone_cr = "\r";
 
 // The line breaks before a quote that the input never closes.
-std::size_t line_breaks(std::string_view text) {
+std::size_t line_breaks(std::string_view text, char line_end) {
   std::size_t count = 0;
   const char* const end = text.data() + text.size();
   for (const char* at = text.data();; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    at = static_cast<const char*>(std::memchr(at, line_end, static_cast<std::size_t>(end - at)));
     if (at == nullptr) return count;
     ++count;
   }
@@ -58,16 +59,17 @@ inline bool record_reader::opens_cell(std::size_t at) const {
 inline void record_reader::hand_out(table_record& record, std::size_t past, bool at_line_break) {
   std::string_view text(block.data() + begin, past - begin);
   // A quote left open takes the input's last line break, which is still its line's end.
-  if (!at_line_break && text.ends_with('\n')) text.remove_suffix(1);
-  const bool cr = text.ends_with('\r');
+  if (!at_line_break && text.ends_with(line_end)) text.remove_suffix(1);
+  const bool cr = line_end == '\n' && text.ends_with('\r');
   if (cr) text.remove_suffix(1);
   record.text = text;
-  record.line_end = cr ? cr_line_break : line_break;
+  record.line_end = line_end == '\r' ? lone_cr : cr ? cr_line_break : line_break;
   record.line = line;
   record.quoted = quoted;
   record.unclosed_quote_line = 0;
   if (in_quote) {
-    record.unclosed_quote_line = line + line_breaks({block.data() + begin, opened_at - begin});
+    record.unclosed_quote_line =
+        line + line_breaks({block.data() + begin, opened_at - begin}, line_end);
   }
   line += 1 + breaks_in_quotes;
   begin = at_line_break ? past + 1 : past;
@@ -88,8 +90,8 @@ inline std::size_t record_reader::next_of(char byte, std::size_t from, std::size
 inline bool record_reader::pass_quoted() {
   for (;;) {
     const std::size_t at = next_of(quote, searched, quote_at);
-    for (std::size_t line_end = next_of('\n', searched, break_at); line_end < at;
-         line_end = next_of('\n', line_end + 1, break_at)) {
+    for (std::size_t past = next_of(line_end, searched, break_at); past < at;
+         past = next_of(line_end, past + 1, break_at)) {
       ++breaks_in_quotes;
     }
     // The byte after a quote tells "" from the closing quote.
@@ -129,7 +131,7 @@ inline bool record_reader::at_comment() {
 inline bool record_reader::read_record(table_record& record, bool as_line) {
   for (;;) {
     if (in_quote && !pass_quoted()) break;
-    const std::size_t past = next_of('\n', searched, break_at);
+    const std::size_t past = next_of(line_end, searched, break_at);
     const std::size_t opening = as_line ? past : opening_quote(searched, past);
     if (opening < past) {
       in_quote = true;
@@ -149,6 +151,22 @@ inline bool record_reader::read_record(table_record& record, bool as_line) {
   if (begin == end || overlong_line != 0) return false;
   hand_out(record, end, false);
   return true;
+}
+
+// An old Mac file ends its lines with a lone CR: the first line's end tells, for the whole input.
+void record_reader::find_line_ends() {
+  for (;;) {
+    const std::string_view start = unread();
+    const std::size_t at = start.find_first_of("\r\n");
+    if (at != std::string_view::npos && (start[at] == '\n' || at + 1 < start.size())) {
+      if (start[at] == '\r' && start[at + 1] != '\n') line_end = '\r';
+      return;
+    }
+    if (peek(start.size() + 1).size() == start.size()) {
+      if (at != std::string_view::npos) line_end = '\r';
+      return;
+    }
+  }
 }
 
 bool record_reader::next_line(table_record& record) { return read_record(record, true); }

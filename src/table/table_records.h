@@ -42,8 +42,8 @@ struct cell_separator {
 // One record of the input. Its texts last until the reader's next call.
 struct table_record {
   std::string_view text;  // without its line break and a CR before that
-  // "\n" or "\r\n" as the line came; "\n" (or "\r\n" after a CR) where the input ends without one,
-  // so that a line written after it ends too.
+  // "\n", "\r\n" or "\r" as the line came; "\n" (or "\r\n" after a CR) where the input ends without
+  // one, so that a line written after it ends too.
   std::string_view line_end;
   std::size_t line = 0;  // the input line it starts on, from 1
   bool quoted = false;   // a cell of it starts with a quote: split_quoted reads its cells
@@ -82,6 +82,9 @@ class record_reader {
   void read_through(std::streambuf* input);
   // What peek has read and nothing has taken.
   [[nodiscard]] std::string_view unread() const { return {block.data() + begin, end - begin}; }
+  // Reads as far as the first line's end, which says how every line ends: LF (CR LF), or a lone
+  // CR, as old Mac files write them.
+  void find_line_ends();
   // A line that starts with `mark` is then one record as it came, quotes and all.
   void set_comment(std::optional<char> mark) { comment_mark = mark; }
 
@@ -126,6 +129,7 @@ class record_reader {
   std::size_t opened_at = 0;         // the quote that in_quote is inside of
   std::size_t line = 1;              // the line the next record starts on
   std::size_t breaks_in_quotes = 0;  // the line breaks that quoted cells of the record hold
+  char line_end = '\n';              // the byte that ends a line: LF, or CR in an old Mac file
   // Where the next line break and the next quote stand, as far as a search has found them, until
   // the block moves: a block without quotes is searched for one once, not once a record, and
   // the line break that ends a record with a quoted cell is searched for once. Searching again

@@ -662,6 +662,48 @@ TEST(table_mode_test, takes_declared_missing_values_and_headerless_files) {
   });
 }
 
+TEST(table_mode_test, reads_lone_cr_line_ends_and_excels_separator_line) {
+  expect_cases({
+      {.what = "an old Mac file: every line ends with a lone CR",
+       .expression = "x*y",
+       .input = "x;y\r1;2\r\r3;z\r5;6",
+       .expected_out = "2\n\n\n30\n",
+       .expected_err = "calcola: riga 4: valore non numerico: y=z (colonna 2)\n",
+       .status = status_failed},
+      {.what = "with -a each line goes back with the end it came with",
+       .expression = "x*y",
+       .input = "x;y\r\"1\r2\";2\r3;4",
+       .expected_out = "x;y;r\r\"1\r2\";2;\r3;4;12\r",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1\\x0d2 (colonna 1)\n",
+       .status = status_failed,
+       .append = "r"},
+      {.what = "CR LF and LF lines keep theirs",
+       .expression = "x",
+       .input = "x\r\n1\n2\r\n",
+       .expected_out = "x r\r\n1 1\n2 2\r\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "Excel's first line sep=; names the separator, and goes back with -a",
+       .expression = "x*y",
+       .input = "sep=;\r\nx;y,z\r\n1,5;2\r\n",
+       .expected_out = "",
+       .expected_err = "calcola: variabile senza valore: y; le colonne sono: 1 x, 2 y,z\n",
+       .status = status_failed},
+      {.what = "sep= after a byte order mark, written back with it",
+       .expression = "x*y",
+       .input = "\xEF\xBB\xBFsep=,\nx,y\n1.5,2\n",
+       .expected_out = "\xEF\xBB\xBFsep=,\nx,y,r\n1.5,2,3\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "-s wins over sep=, whose line is still no header",
+       .expression = "x*y",
+       .input = "sep=;\nx,y\n1,2\n",
+       .expected_out = "2\n",
+       .expected_err = "",
+       .separator = ','},
+  });
+}
+
 TEST(table_mode_test, skips_comment_title_and_footer_lines) {
   // As scientific data comes: notes before the header, and a note among the rows.
   const std::string commented =
