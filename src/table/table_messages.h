@@ -13,10 +13,6 @@ namespace calcola::text {
 
 inline constexpr std::string_view no_header = "manca l'intestazione della tabella";
 inline constexpr std::string_view header_and_no_header = "--header e --no-header insieme";
-inline constexpr std::string_view unread_encoding = "codifica non letta: ";
-inline constexpr std::string_view save_as_utf8 = " (salvare la tabella in UTF-8)";
-inline constexpr std::string_view utf16_le = "UTF-16 LE";
-inline constexpr std::string_view utf16_be = "UTF-16 BE";
 inline constexpr std::string_view unclosed_quote = "virgolette aperte e mai chiuse";
 inline constexpr std::string_view unknown_column = "colonna non trovata: ";
 inline constexpr std::string_view ambiguous_column = "piu' colonne con questo nome: ";

@@ -20,6 +20,7 @@
 #include "table/table_header.h"
 #include "table/table_messages.h"
 #include "table/table_records.h"
+#include "table/utf16_input.h"
 #include "text/exit_status.h"
 #include "text/script_messages.h"
 
@@ -27,8 +28,8 @@ namespace calcola {
 
 namespace {
 
-// What a spreadsheet may put before a table that it saves as UTF-8; and before one in UTF-16,
-// which is not read: every cell would have to be converted first.
+// What a spreadsheet may put before a table that it saves as UTF-8, or as UTF-16 (Excel's
+// "Unicode text").
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
@@ -150,7 +151,8 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::optio
     err << text::empty_cell << ": " << use.name;
   } else {
     err << (missing ? text::missing_value : text::not_a_number) << ": " << use.name << '=';
-    text::write_visible(err, cell);
+    // A cell that is not UTF-8 is Windows-1252, as a header is read: never raw bytes.
+    text::write_visible(err, is_utf8(cell) ? std::string(cell) : windows_1252_in_utf8(cell));
   }
   err << text::column_is << use.column + 1;
   const std::string_view name = header.names()[use.column];
@@ -222,20 +224,22 @@ void table::write(const table_record& record, const double* result) {
   out.put(record.line_end);
 }
 
-// Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
-// after a refusal.
-bool read_byte_order_mark(record_reader& records, complaints& report, bool& marked) {
+// Takes a byte order mark away, saying so in `marked`: UTF-8's, or UTF-16's, whose text is then
+// read through `decoded` as UTF-8.
+void read_byte_order_mark(record_reader& records, std::unique_ptr<utf16_input>& decoded,
+                          bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
-  for (const auto& [mark, name] :
-       {std::pair{utf16_le_mark, text::utf16_le}, std::pair{utf16_be_mark, text::utf16_be}}) {
-    if (start.starts_with(mark)) {
-      report.start() << text::unread_encoding << name << text::save_as_utf8 << '\n';
-      return false;
-    }
+  for (const std::string_view mark : {utf16_le_mark, utf16_be_mark}) {
+    if (!start.starts_with(mark)) continue;
+    records.skip(mark.size());
+    decoded =
+        std::make_unique<utf16_input>(records.input(), records.unread(), mark == utf16_be_mark);
+    records.read_through(decoded.get());
+    marked = true;
+    return;
   }
   marked = start.starts_with(byte_order_mark);
   if (marked) records.skip(byte_order_mark.size());
-  return true;
 }
 
 // The lines before the header that are not the table's, --skip's and the comment lines: written
@@ -360,7 +364,8 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
                complaints& report) {
   const table_dialect& dialect = job.options.dialect;
   bool marked = false;
-  if (!read_byte_order_mark(records, report, marked)) return status_failed;
+  std::unique_ptr<utf16_input> decoded;
+  read_byte_order_mark(records, decoded, marked);
   records.find_line_ends();
   table rows(job, results, report);
   table_record record;

@@ -80,6 +80,8 @@ class record_reader {
   void set_boundaries(std::string_view bytes) { boundaries = bytes; }
   // Reads from `input` from now on, its unread bytes dropped: a decompressor has taken them.
   void read_through(std::streambuf* input);
+  // What it reads from: null once the input has ended.
+  [[nodiscard]] std::streambuf* input() const { return source; }
   // What peek has read and nothing has taken.
   [[nodiscard]] std::string_view unread() const { return {block.data() + begin, end - begin}; }
   // Reads as far as the first line's end, which says how every line ends: LF (CR LF), or a lone

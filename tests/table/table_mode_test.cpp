@@ -266,22 +266,6 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expected_out = "",
        .expected_err = "calcola: manca l'intestazione della tabella\n",
        .status = status_failed},
-      {.what = "UTF-16, as a spreadsheet's Unicode text",
-       .expression = "x",
-       .input = std::string("\xFF\xFEx\0\n\0"
-                            "1\0\n\0",
-                            10),
-       .expected_out = "",
-       .expected_err =
-           "calcola: dati.txt: codifica non letta: UTF-16 LE (salvare la tabella in UTF-8)\n",
-       .status = status_failed,
-       .source = "dati.txt"},
-      {.what = "UTF-16 big-endian",
-       .expression = "x",
-       .input = std::string("\xFE\xFF\0x\0\n", 6),
-       .expected_out = "",
-       .expected_err = "calcola: codifica non letta: UTF-16 BE (salvare la tabella in UTF-8)\n",
-       .status = status_failed},
       {.what = "a separator that would cut quotes",
        .expression = "x",
        .input = "x\n1\n",
@@ -701,6 +685,58 @@ TEST(table_mode_test, reads_lone_cr_line_ends_and_excels_separator_line) {
        .expected_out = "2\n",
        .expected_err = "",
        .separator = ','},
+  });
+}
+
+// Excel's "Unicode text": UTF-16 with a byte order mark, tab-separated, CR LF.
+std::string in_utf16(std::string_view ascii, bool big_endian) {
+  std::string units = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char byte : ascii) {
+    units += big_endian ? std::string{'\0', byte} : std::string{byte, '\0'};
+  }
+  return units;
+}
+
+TEST(table_mode_test, reads_utf16_and_shows_windows_1252_cells) {
+  const std::string table = "x\ty\r\n1,5\t2\r\n3\tz\r\n";
+  const std::string refused = "calcola: riga 3: valore non numerico: y=z (colonna 2)\n";
+  // U+00E9 and U+1F600 (a surrogate pair), and a lone high surrogate before "\t".
+  const std::string beyond = std::string(
+      "\xFF\xFE"
+      "x\0\t\0y\0\n\0"
+      "1\0\t\0z\0\xE9\0"
+      "\x3D\xD8\x00\xDE\n\0"
+      "2\0\x3D\xD8\t\0"
+      "1\0",
+      36);
+  expect_cases({
+      {.what = "UTF-16 LE, written back with -a as UTF-8 with its mark",
+       .expression = "x*y",
+       .input = in_utf16(table, false),
+       .expected_out = "\xEF\xBB\xBFx\ty\tr\r\n1,5\t2\t3\r\n3\tz\t\r\n",
+       .expected_err = refused,
+       .status = status_failed,
+       .append = "r"},
+      {.what = "UTF-16 BE",
+       .expression = "x*y",
+       .input = in_utf16(table, true),
+       .expected_out = "3\n\n",
+       .expected_err = refused,
+       .status = status_failed},
+      {.what = "past U+FFFF, and a lone surrogate read as U+FFFD",
+       .expression = "x*y",
+       .input = beyond,
+       .expected_out = "\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: y=z\xC3\xA9\xF0\x9F\x98\x80 "
+                       "(colonna 2)\ncalcola: riga 3: valore non numerico: x=2\xEF\xBF\xBD "
+                       "(colonna 1)\n",
+       .status = status_failed},
+      {.what = "a Windows-1252 cell is shown in UTF-8, never as raw bytes",
+       .expression = "x*y",
+       .input = "x;y\n1;z\xE9\xA0\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: valore non numerico: y=z\xC3\xA9\xC2\xA0 (colonna 2)\n",
+       .status = status_failed},
   });
 }
 
