@@ -708,7 +708,7 @@ TEST(table_mode_test, reads_utf16_and_shows_windows_1252_cells) {
       "\x3D\xD8\x00\xDE\n\0"
       "2\0\x3D\xD8\t\0"
       "1\0",
-      36);
+      32);
   expect_cases({
       {.what = "UTF-16 LE, written back with -a as UTF-8 with its mark",
        .expression = "x*y",
@@ -841,6 +841,11 @@ TEST(table_mode_test, reads_a_gzipd_table_as_the_table_it_holds) {
        .expected_out = "\xEF\xBB\xBFT;P;r\r\n300;101,3;600\r\n310;x;620\r\n",
        .expected_err = "",
        .append = "r"},
+      {.what = "a gzip'd UTF-16 BE table",
+       .expression = "x*2",
+       .input = gzipped(in_utf16("x\r\n1,5\r\n", true)),
+       .expected_out = "3\n",
+       .expected_err = ""},
       {.what = "two members one after the other, as cat a.gz b.gz makes",
        .expression = "x",
        .input = gzipped("x\n1\n") + gzipped("2\n"),
