@@ -24,6 +24,8 @@ class utf16_input final : public std::streambuf {
   long next_unit();
   [[nodiscard]] bool fill_units();
   void put_code_point(char32_t code_point);
+  // Decodes the ASCII units at the start of the undecoded bytes.
+  void take_ascii_run();
 
   std::streambuf* source;
   bool big;
