@@ -740,6 +740,47 @@ TEST(table_mode_test, reads_utf16_and_shows_windows_1252_cells) {
   });
 }
 
+// Behaviours that work, each held by a case: found missing by mutating the table reading.
+TEST(table_mode_test, holds_the_edges_of_cells_and_quotes) {
+  std::string long_table = "x\n";
+  for (int row = 0; row < 20000; ++row) long_table += "1234\n";
+  long_table += "\"5\n6\n";
+  std::string long_out;
+  for (int row = 0; row < 20000; ++row) long_out += "1234\n";
+  expect_cases({
+      {.what = "blanks around a cell read with --decimal and --thousands",
+       .expression = "x+y",
+       .input = "x;y\n 1,5 ;\t2.000\t\n",
+       .expected_out = "2001.5\n",
+       .expected_err = "",
+       .decimal = ',',
+       .thousands = '.'},
+      {.what = "text after a closing quote is the same cell's",
+       .expression = "x*y",
+       .input = "x;y\n\"1\"2;1\n",
+       .expected_out = "12\n",
+       .expected_err = ""},
+      {.what = "a header whose quote is never closed",
+       .expression = "x*y",
+       .input = "\"x;y\n1;2\n",
+       .expected_out = "",
+       .expected_err = "calcola: riga 1: virgolette aperte e mai chiuse\n",
+       .status = status_failed},
+      {.what = "a quoted last cell with no final line break, written back with one",
+       .expression = "x*y",
+       .input = "x;y\n1;\"2\"",
+       .expected_out = "x;y;r\n1;\"2\";2\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "a quote never closed past the first 64 KiB names its own line",
+       .expression = "x",
+       .input = long_table,
+       .expected_out = long_out + "\n",
+       .expected_err = "calcola: riga 20002: virgolette aperte e mai chiuse\n",
+       .status = status_failed},
+  });
+}
+
 TEST(table_mode_test, skips_comment_title_and_footer_lines) {
   // As scientific data comes: notes before the header, and a note among the rows.
   const std::string commented =
@@ -846,6 +887,12 @@ TEST(table_mode_test, reads_a_gzipd_table_as_the_table_it_holds) {
        .input = gzipped(in_utf16("x\r\n1,5\r\n", true)),
        .expected_out = "3\n",
        .expected_err = ""},
+      {.what = "a damaged member: the rows before it, then the reason",
+       .expression = "x",
+       .input = gzipped("x\n1\n") + std::string("\x1F\x8B\x08\0\0\0\0\0\0\xFF\xFF\xFF\xFF", 14),
+       .expected_out = "1\n",
+       .expected_err = "calcola: dati gzip danneggiati: il resto non e' letto\n",
+       .status = status_failed},
       {.what = "two members one after the other, as cat a.gz b.gz makes",
        .expression = "x",
        .input = gzipped("x\n1\n") + gzipped("2\n"),
