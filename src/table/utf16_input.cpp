@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/standard_streams.h"
+#include "table/code_page.h"
 
 namespace calcola {
 
@@ -19,7 +20,6 @@ constexpr char32_t past_surrogates = 0xE000;
 constexpr char32_t surrogate_span = 0x400;
 constexpr char32_t supplementary = 0x10000;
 constexpr unsigned byte_bits = 8;
-constexpr unsigned byte_mask = 0xFF;
 
 }  // namespace
 
@@ -77,30 +77,6 @@ void utf16_input::take_ascii_run() {
   }
 }
 
-void utf16_input::put_code_point(char32_t code_point) {
-  constexpr char32_t one_byte = 0x80;
-  constexpr char32_t two_bytes = 0x800;
-  constexpr unsigned six_bits = 6;
-  constexpr char32_t low_six = 0x3F;
-  constexpr char32_t continuation = 0x80;
-  const auto byte = [](char32_t value) { return static_cast<char>(value & byte_mask); };
-  if (code_point < one_byte) {
-    decoded.push_back(byte(code_point));
-  } else if (code_point < two_bytes) {
-    decoded.push_back(byte(0xC0 | (code_point >> six_bits)));
-    decoded.push_back(byte(continuation | (code_point & low_six)));
-  } else if (code_point < supplementary) {
-    decoded.push_back(byte(0xE0 | (code_point >> (2 * six_bits))));
-    decoded.push_back(byte(continuation | ((code_point >> six_bits) & low_six)));
-    decoded.push_back(byte(continuation | (code_point & low_six)));
-  } else {
-    decoded.push_back(byte(0xF0 | (code_point >> (3 * six_bits))));
-    decoded.push_back(byte(continuation | ((code_point >> (2 * six_bits)) & low_six)));
-    decoded.push_back(byte(continuation | ((code_point >> six_bits) & low_six)));
-    decoded.push_back(byte(continuation | (code_point & low_six)));
-  }
-}
-
 // Decodes what the source has ready, at least one code point, at most about a block.
 std::streambuf::int_type utf16_input::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
@@ -125,7 +101,7 @@ std::streambuf::int_type utf16_input::underflow() {
         code_point = replacement;
       }
     }
-    put_code_point(code_point);
+    append_utf8(decoded, code_point);
     if (decoded.size() >= block_size || (raw_end - raw_at < 2 && held == none_held)) break;
   }
   if (decoded.empty()) return traits_type::eof();

@@ -23,7 +23,6 @@ class utf16_input final : public std::streambuf {
   // The next code unit, or -1 at the end of the input; an odd last byte is one of its own.
   long next_unit();
   [[nodiscard]] bool fill_units();
-  void put_code_point(char32_t code_point);
   // Decodes the ASCII units at the start of the undecoded bytes.
   void take_ascii_run();
 
