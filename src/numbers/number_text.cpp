@@ -220,7 +220,10 @@ std::string in_plain_marks(std::string_view text, const char* whole_end, number_
   const char* const end = text.data() + text.size();
   for (const char* at = text.data(); at != end;) {
     const std::size_t mark = at < whole_end ? thousands_mark_at(at, whole_end, marks.thousands) : 0;
-    if (mark == 0) plain.push_back(*at == marks.decimal ? '.' : *at);
+    // A '.' or ',' that is neither mark makes the text no number (".5" when ',' is the decimal
+    // mark): a ',' stands for one, which the library reads as none.
+    const bool stray = (*at == '.' || *at == ',') && *at != marks.decimal;
+    if (mark == 0) plain.push_back(*at == marks.decimal ? '.' : stray ? ',' : *at);
     at += mark == 0 ? 1 : mark;
   }
   return plain;
