@@ -148,8 +148,9 @@ std::optional<char> one_byte(std::string_view value) {
 // The value of --separator: one byte, or the word for a tab, which a shell makes hard to type.
 int read_separator(std::string_view value, request& asked, std::ostream& err) {
   const std::optional<char> separator = value == tab_name ? '\t' : one_byte(value);
-  if (!separator || !usable_separator(*separator))
+  if (!separator || !usable_separator(*separator)) {
     return bad_value(err, text::bad_separator, value);
+  }
   asked.options.dialect.separator = separator;
   return status_answered;
 }
@@ -236,7 +237,7 @@ constexpr std::array<option_row, 14> option_rows = {{
      "riscrive ogni riga letta con il risultato in una\n"
      "colonna in piu', di nome NOME"},
     {"", "--decimal", "C", option_scope::table_only, read_decimal,
-     "il segno decimale delle celle: \".\" o \",\""},
+     R"(il segno decimale delle celle: "." o ",")"},
     {"", "--thousands", "C", option_scope::table_only, read_thousands,
      "il separatore delle migliaia delle celle, tra gruppi di\n"
      "tre cifre: \",\", \".\", \"'\" o space (che vale anche per\n"

@@ -10,13 +10,14 @@ namespace calcola {
 // seen before the next row is asked for.
 class before_reading {
  public:
-  virtual void before_read(bool may_wait) = 0;
-
- protected:
   before_reading() = default;
   before_reading(const before_reading&) = default;
+  before_reading(before_reading&&) = default;
   before_reading& operator=(const before_reading&) = default;
-  ~before_reading() = default;
+  before_reading& operator=(before_reading&&) = default;
+  virtual ~before_reading() = default;
+
+  virtual void before_read(bool may_wait) = 0;
 };
 
 }  // namespace calcola

@@ -124,6 +124,7 @@ bool cell_reading::is_missing(std::string_view cell, std::optional<double> numbe
                        missing_numbers.end();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the mark, then the row that showed it
 void cell_reading::settle(char mark, std::size_t line) {
   decimal = mark;
   settled_line = line;

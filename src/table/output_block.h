@@ -24,7 +24,9 @@ class output_block final : public before_reading {
       : out(stream), complaints(beside), bytes(block_size) {}
   output_block(const output_block&) = delete;
   output_block& operator=(const output_block&) = delete;
-  ~output_block() { flush(); }
+  output_block(output_block&&) = delete;
+  output_block& operator=(output_block&&) = delete;
+  ~output_block() override { flush(); }
 
   // Where `count` bytes, at most a block, may be written; `advance` then takes them.
   char* room(std::size_t count) {

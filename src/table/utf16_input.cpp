@@ -3,6 +3,7 @@
 #include "table/utf16_input.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/standard_streams.h"
 #include "table/code_page.h"
@@ -24,9 +25,11 @@ constexpr unsigned byte_bits = 8;
 }  // namespace
 
 utf16_input::utf16_input(std::streambuf* bytes, std::string_view start, bool big_endian)
-    : source(bytes), big(big_endian), raw(std::max(block_size, start.size())) {
+    : source(bytes),
+      big(big_endian),
+      raw(std::max(block_size, start.size())),
+      raw_end(start.size()) {
   std::copy(start.begin(), start.end(), raw.begin());
-  raw_end = start.size();
 }
 
 // Takes what the source has ready after the undecoded bytes (waiting for one, if need be).
@@ -77,6 +80,22 @@ void utf16_input::take_ascii_run() {
   }
 }
 
+// The next code point: a unit, or a pair of surrogates; U+FFFD for a surrogate without its pair.
+std::optional<char32_t> utf16_input::next_code_point() {
+  const long unit = next_unit();
+  if (unit == end_of_units) return std::nullopt;
+  const auto code_point = static_cast<char32_t>(unit);
+  if (code_point < high_surrogates || code_point >= past_surrogates) return code_point;
+  const long next = code_point < low_surrogates ? next_unit() : end_of_units;
+  const auto low = static_cast<char32_t>(next);
+  if (next != end_of_units && low >= low_surrogates && low < past_surrogates) {
+    return supplementary + ((code_point - high_surrogates) * surrogate_span) +
+           (low - low_surrogates);
+  }
+  held = next == end_of_units ? none_held : next;
+  return replacement;
+}
+
 // Decodes what the source has ready, at least one code point, at most about a block.
 std::streambuf::int_type utf16_input::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
@@ -87,21 +106,9 @@ std::streambuf::int_type utf16_input::underflow() {
     // (farm-bench, 1.5 * 10^6 rows of 6-digit cells).
     if (held == none_held) take_ascii_run();
     if (decoded.size() >= block_size) break;
-    const long unit = next_unit();
-    if (unit == end_of_units) break;
-    auto code_point = static_cast<char32_t>(unit);
-    if (code_point >= high_surrogates && code_point < past_surrogates) {
-      const long next = code_point < low_surrogates ? next_unit() : end_of_units;
-      const auto low = static_cast<char32_t>(next);
-      if (next != end_of_units && low >= low_surrogates && low < past_surrogates) {
-        code_point = supplementary + ((code_point - high_surrogates) * surrogate_span) +
-                     (low - low_surrogates);
-      } else {
-        held = next == end_of_units ? none_held : next;
-        code_point = replacement;
-      }
-    }
-    append_utf8(decoded, code_point);
+    const std::optional<char32_t> code_point = next_code_point();
+    if (!code_point) break;
+    append_utf8(decoded, *code_point);
     if (decoded.size() >= block_size || (raw_end - raw_at < 2 && held == none_held)) break;
   }
   if (decoded.empty()) return traits_type::eof();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ class utf16_input final : public std::streambuf {
   // The next code unit, or -1 at the end of the input; an odd last byte is one of its own.
   long next_unit();
   [[nodiscard]] bool fill_units();
+  [[nodiscard]] std::optional<char32_t> next_code_point();
   // Decodes the ASCII units at the start of the undecoded bytes.
   void take_ascii_run();
 
