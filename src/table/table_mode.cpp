@@ -352,9 +352,10 @@ bool read_header(record_reader& records, const table_dialect& dialect, preamble&
 // Every row, as it comes. A function of its own, so that the compiler puts the rows' work in the
 // loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.4% more
 // instructions (callgrind, 10^5 rows of 6-digit cells).
-int compute_rows(record_reader& records, table& rows, table_record& record) {
+// `record` is the first row already read when `first` says so (a table without a header).
+int compute_rows(record_reader& records, table& rows, table_record& record, bool first) {
   int status = status_answered;
-  while (records.next(record)) {
+  for (bool more = first || records.next(record); more; more = records.next(record)) {
     if (!rows.compute(record)) status = status_failed;
   }
   return status;
@@ -404,8 +405,7 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
   before.release();
   if (!dialect.header && !dialect.no_header && job.options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
-  const int first = dialect.no_header && !rows.compute(record) ? status_failed : status_answered;
-  const int status = std::max(first, compute_rows(records, rows, record));
+  const int status = compute_rows(records, rows, record, dialect.no_header);
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
   return status;
 }
