@@ -93,9 +93,6 @@ cell_reading::cell_reading(const table_dialect& dialect, cell_separator separato
     : thousands(dialect.thousands),
       comma_table(!separator.blank_runs && separator.character == ','),
       semicolon_table(!separator.blank_runs && separator.character == ';') {
-  // The spreadsheets that write ';' between cells write decimal commas, and read them back; a
-  // table whose decimal mark was named gets its results with it.
-  result_decimal = dialect.decimal.value_or(semicolon_table ? ',' : '.');
   if (dialect.decimal) {
     decimal = dialect.decimal;
     decimal_given = true;

@@ -64,8 +64,11 @@ class cell_reading {
   // option that reads it, when that is what it lacks.
   void explain(std::ostream& err, std::string_view cell) const;
 
-  // The decimal mark of the results written back into the table.
-  [[nodiscard]] char written_decimal() const { return result_decimal; }
+  // The decimal mark of the results written back into the table: the table's own once it is
+  // known; before, ',' in a ';' table, as the spreadsheets that write one read it back, or '.'.
+  [[nodiscard]] char written_decimal() const {
+    return decimal.value_or(semicolon_table ? ',' : '.');
+  }
 
  private:
   [[nodiscard]] std::string_view without_other_groups(std::string_view cell,
@@ -100,7 +103,6 @@ class cell_reading {
   bool marks_needed = false;      // a decimal comma or a thousands mark: marked_number reads
   bool comma_table = false;
   bool semicolon_table = false;
-  char result_decimal = '.';
 };
 
 }  // namespace calcola

@@ -591,6 +591,14 @@ TEST(table_mode_test, settles_one_decimal_mark_per_table) {
        .expected_err = "calcola: riga 3: valore non numerico: x=\\x091,5 (colonna 1)\n",
        .status = status_failed,
        .decimal = '.'},
+      {.what = "-a writes results with the table's mark once a row settles it",
+       .expression = "x/4",
+       .input = "x;y\n2;a\n0.5;b\n1,5;c\n",
+       .expected_out = "x;y;r\n2;a;0,5\n0.5;b;0.125\n1,5;c;\n",
+       .expected_err = "calcola: riga 4: valore non numerico: x=1,5 (colonna 1; il segno decimale "
+                       "della tabella e' . dalla riga 3, questa cella si legge con --decimal ,)\n",
+       .status = status_failed,
+       .append = "r"},
       {.what = "--thousands space takes a Windows-1252 no-break space (byte A0)",
        .expression = "x",
        .input = "x;y\n31\xA0"
