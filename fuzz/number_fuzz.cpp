@@ -3,7 +3,9 @@
 // read; the same bytes written. The input is read as a number's text, and the number read is
 // written with every count of digits a script may ask for, and with the fewest that read back,
 // against the first count whose C library's %g text reads back; so are its first eight bytes, as
-// a double.
+// a double. The same text is read with each pair of marks a table may give (--decimal,
+// --thousands), against a slow reading that checks the groups one by one and hands the library
+// the plain number.
 #include <array>
 #include <bit>
 #include <charconv>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "numbers/number_format.h"
@@ -34,6 +37,71 @@ double check_reading(std::string_view text) {
   const double want = calcola::strtod_leading_number(text, want_length);
   if (length != want_length || !same_number(got, want)) std::abort();
   return got;
+}
+
+// The length of the thousands mark at the start of `text` by the plain rule: the mark itself, or
+// for a space also U+00A0, U+202F and Windows-1252's A0.
+std::size_t reference_mark(std::string_view text, char thousands) {
+  if (text.empty() || thousands == calcola::number_marks::no_thousands) return 0;
+  if (text.front() == thousands) return 1;
+  if (thousands != ' ') return 0;
+  for (const std::string_view space : {"\xC2\xA0", "\xE2\x80\xAF", "\xA0"}) {
+    if (text.starts_with(space)) return space.size();
+  }
+  return 0;
+}
+
+// The marked text as a number, slowly: sign, whole part in groups of three after a first of one
+// to three when it has a mark, the decimal mark made '.', and the library's reading of the rest.
+bool reference_marked(std::string_view text, calcola::number_marks marks, double& number) {
+  if (text.find('(') != std::string_view::npos) return false;
+  std::string plain;
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) plain.push_back(text[at++]);
+  std::string whole;
+  std::size_t group = 0;
+  bool grouped = false;
+  for (;;) {
+    if (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      whole.push_back(text[at++]);
+      ++group;
+      continue;
+    }
+    const std::size_t mark = reference_mark(text.substr(at), marks.thousands);
+    if (mark == 0) break;
+    if (grouped ? group != 3 : (group == 0 || group > 3)) return false;
+    grouped = true;
+    group = 0;
+    at += mark;
+  }
+  if (grouped && group != 3) return false;
+  plain += whole;
+  std::string_view rest = text.substr(at);
+  if (rest.starts_with(marks.decimal)) {
+    plain.push_back('.');
+    rest.remove_prefix(1);
+  }
+  if (rest.find_first_of(".,") != std::string_view::npos) return false;
+  plain += rest;
+  std::size_t length = 0;
+  number = calcola::strtod_leading_number(plain, length);
+  return length != 0 && length == plain.size();
+}
+
+void check_marked_reading(std::string_view text) {
+  constexpr char none = calcola::number_marks::no_thousands;
+  constexpr std::array<std::array<char, 2>, 7> pairs = {
+      {{'.', none}, {',', none}, {'.', ','}, {',', '.'}, {'.', ' '}, {',', ' '}, {'.', '\''}}};
+  for (const auto& [decimal, thousands] : pairs) {
+    calcola::number_marks marks;
+    marks.decimal = decimal;
+    marks.thousands = thousands;
+    bool is_number = false;
+    const double got = calcola::marked_number(text, marks, is_number);
+    double want = 0.0;
+    const bool want_number = reference_marked(text, marks, want);
+    if (is_number != want_number || (is_number && !same_number(got, want))) std::abort();
+  }
 }
 
 void check_writing(double number) {
@@ -68,9 +136,11 @@ void check_fewest_digits(double number) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const double read = check_reading(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const double read = check_reading(text);
   check_writing(read);
   check_fewest_digits(read);
+  check_marked_reading(text);
   if (size >= sizeof(double)) {
     double number = 0.0;
     std::memcpy(&number, data, sizeof(double));

@@ -1,9 +1,10 @@
 // A table through the table mode. The input is the expression, a line break, then the table as
 // a file gives it: header and rows. Its size picks the options: the result appended or alone, the
 // separator by hand or guessed, the header given or read, the numbers' marks, comment lines and
-// lines skipped before the header. The table reaches the program once in pieces of a size the
-// input decides and once a byte at a time, so that records, quotes and line breaks fall across
-// the ends of what each read returns; both runs must say the same.
+// lines skipped before the header, declared missing values, no header at all. The table reaches the
+// program once in pieces of a size the input decides and once a byte at a time, so that records,
+// quotes and line breaks fall across the ends of what each read returns; both runs must say the
+// same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/variable_dialogue.h"
 #include "table/table_mode.h"
 #include "wording/exit_status.h"
 
@@ -54,20 +54,21 @@ outcome run(const std::string& expression, std::string_view table,
             const calcola::table_options& options, std::size_t piece) {
   calcola::expression e(expression.c_str());
   if (e.code() != calcola::expression::ok) return {{}, {}, calcola::status_failed};
-  calcola::given_values given;
-  given.names = calcola::collect_variable_names(e.registry());
-  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
-  given.arguments.assign(given.names.size(), {});
-  pieces source(table, piece);
-  std::istream in(&source);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = calcola::run_table(e, given, options, {}, in, out, err);
+  calcola::given_values given;
+  if (calcola::give_values(e, expression, {}, given, err) != calcola::status_answered) {
+    return {{}, {}, calcola::status_failed};
+  }
+  pieces source(table, piece);
+  std::istream in(&source);
+  calcola::table_job job{e, std::move(given), options, out, err};
+  const int status = calcola::run_table(job, {}, in);
   return {out.str(), err.str(), status};
 }
 
-std::size_t line_breaks(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+std::size_t line_breaks(std::string_view text, char line_end) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), line_end));
 }
 
 // Whether `inner` is `outer` with bytes taken out: what the appended cells leave.
@@ -90,17 +91,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calcola::table_options options;
   options.digits = static_cast<int>(1 + size % 17);
   constexpr std::string_view separators = ",;\t |";
-  if (size % 3 == 0) options.separator = separators[size / 3 % separators.size()];
-  if (size % 5 == 0) options.header = "\"x\",y;\"z\" \"w\"";
+  if (size % 3 == 0) options.dialect.separator = separators[size / 3 % separators.size()];
+  if (size % 5 == 0) options.dialect.header = "\"x\",y;\"z\" \"w\"";
   if (size % 2 == 0) options.append = "r";
   if (size % 7 == 0) options.columns = {{"x", "1"}};
-  if (size % 11 < 3) options.decimal = ".,."[size % 11];
+  if (size % 11 < 3) options.dialect.decimal = ".,."[size % 11];
   constexpr std::string_view thousands = ",.' ";
-  if (size % 13 < thousands.size() && options.decimal != thousands[size % 13]) {
-    options.thousands = thousands[size % 13];
+  if (size % 13 < thousands.size() && options.dialect.decimal != thousands[size % 13]) {
+    options.dialect.thousands = thousands[size % 13];
   }
-  if (size % 4 == 1) options.comment = '#';
-  if (size % 19 < 3) options.skip = size % 19;
+  if (size % 4 == 1) options.dialect.comment = '#';
+  if (size % 19 < 3) options.dialect.skip = size % 19;
+  if (size % 23 < 2) options.dialect.missing = {"-1", "NA"};
+  if (size % 29 == 1 && !options.dialect.header) options.dialect.no_header = true;
+
+  // An old Mac file's lines end with a lone CR, and so do their copies with --append. A UTF-16
+  // table is read as the UTF-8 it holds: its bytes tell nothing of the lines written.
+  const bool utf16 = table.starts_with("\xFF\xFE") || table.starts_with("\xFE\xFF");
+  const std::size_t first_end = table.find_first_of("\r\n");
+  const bool lone_cr = !utf16 && first_end != std::string_view::npos && table[first_end] == '\r' &&
+                       table.substr(first_end + 1, 1) != "\n";
+  const char row_end = lone_cr && options.append ? '\r' : '\n';
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);
@@ -110,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.status < calcola::status_answered || whole.status > calcola::status_bad_usage) {
     std::abort();
   }
-  if (!whole.out.empty() && whole.out.back() != '\n') std::abort();
+  if (!whole.out.empty() && whole.out.back() != row_end && !utf16) std::abort();
   if (whole.status == calcola::status_answered && !whole.err.empty()) std::abort();
   // Every row that gives no result has its empty line; an empty line may also be no row.
   const auto lines = [](std::string_view text, std::string_view start) {
@@ -127,14 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             lines(whole.err, "calcola: file gzip") +
                             lines(whole.err, "calcola: dati gzip");
   if (whole.out.empty() ? lines(whole.err, "") > 1 + notes
-                        : lines(whole.err, "calcola: riga ") > line_breaks(whole.out)) {
+                        : lines(whole.err, "calcola: riga ") >
+                              std::max(line_breaks(whole.out, row_end),
+                                       utf16 ? line_breaks(whole.out, '\r') : 0)) {
     std::abort();
   }
   // Appended, the output is the input, its lines as they came, each with one more cell.
   // (A gzip'd table's are its inflated bytes.)
-  if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B")) {
+  if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B") && !lone_cr &&
+      !utf16) {
     const bool ended = table.empty() || table.back() == '\n';
-    if (line_breaks(whole.out) != line_breaks(table) + (ended ? 0 : 1)) std::abort();
+    if (line_breaks(whole.out, '\n') != line_breaks(table, '\n') + (ended ? 0 : 1)) std::abort();
     if (!within(table, whole.out)) std::abort();
   }
   return 0;

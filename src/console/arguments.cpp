@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "wording/exit_status.h"
@@ -19,7 +20,8 @@ namespace calcola {
 
 namespace {
 
-constexpr std::string_view usage =
+// The help before the options' lines, which their table makes, and after them.
+constexpr std::string_view usage_before_options =
     "Uso: calcola\n"
     "     calcola [-d N] [--] ESPRESSIONE [NOME=VALORE]...\n"
     "     calcola -t [OPZIONI] [--] ESPRESSIONE [NOME=VALORE]... [FILE]...\n"
@@ -45,35 +47,21 @@ constexpr std::string_view usage =
     "  calcola -t -d 17 'C0*exp(n*t)' dati.tsv\n"
     "  calcola -t 'm*g' g=9,81 -c m='Massa (kg)' -a Peso misure.csv\n"
     "\n"
-    "Una cella accetta \".\" o \",\" come separatore decimale, ma in una tabella\n"
-    "separata da \",\" la virgola non e' mai decimale: --decimal e --thousands\n"
-    "dicono come sono scritti i numeri. Un FILE compresso con gzip si legge\n"
-    "cosi' com'e'.\n"
+    "Ogni cella si legge con il solo segno decimale della tabella: quello di\n"
+    "--decimal, il punto in una tabella separata da \",\", o quello della prima\n"
+    "riga che lo mostra; un numero come 1.234, che si legge in due modi, non si\n"
+    "indovina mai. --thousands dice come sono separate le migliaia, --na quali\n"
+    "celle sono valori mancanti, --no-header che la prima riga e' di valori. Un\n"
+    "FILE compresso con gzip si legge cosi' com'e'.\n"
     "  calcola -t --comment '#' 'flux*1e3' spettro.tsv\n"
     "  calcola -t --skip 3 'pop/area' censimento.csv\n"
     "  calcola -t --thousands , 'price*qty' sales_us.csv\n"
     "  calcola -t --decimal , --thousands . 'importo*1.22' fatture.csv\n"
+    "  calcola -t --na -999 --na n.d. 'P/T' stazione.csv\n"
+    "  calcola -t --no-header -c v=2 'v*1000' misure.txt\n"
     "  calcola -t 'C0*exp(n*t)' dati.csv.gz\n"
-    "\n"
-    "  -t, --table         calcola l'espressione per ogni riga di una tabella\n"
-    "  -d, --digits N      risultati con N cifre significative, da 1 a 17 (senza,\n"
-    "                      6); con 17 ogni numero si rilegge identico, con 0 le\n"
-    "                      meno cifre con cui si rilegge identico\n"
-    "  -c, --column NOME=COLONNA\n"
-    "                      la variabile NOME prende i valori della COLONNA: il suo\n"
-    "                      nome nell'intestazione o il suo numero, contando da 1\n"
-    "  -s, --separator C   il separatore delle celle: un carattere, o tab\n"
-    "      --header RIGA   RIGA fa da intestazione, e ogni riga letta e' di valori\n"
-    "  -a, --append NOME   riscrive ogni riga letta con il risultato in una\n"
-    "                      colonna in piu', di nome NOME\n"
-    "      --decimal C     il segno decimale delle celle: \".\" o \",\"\n"
-    "      --thousands C   il separatore delle migliaia delle celle, tra gruppi di\n"
-    "                      tre cifre: \",\", \".\", \"'\" o space (che vale anche per\n"
-    "                      U+00A0 e U+202F)\n"
-    "      --comment C     salta le righe che iniziano con il carattere C\n"
-    "      --skip N        salta N righe prima dell'intestazione\n"
-    "  -h, --help          mostra questo aiuto\n"
-    "  -V, --version       mostra la versione\n"
+    "\n";
+constexpr std::string_view usage_after_options =
     "  --                  fine delle opzioni: l'espressione puo' iniziare con -\n"
     "\n"
     "Le opzioni possono seguire l'espressione; dopo -- nessun argomento e'\n"
@@ -99,228 +87,267 @@ constexpr std::string_view tab_name = "tab";
 constexpr std::string_view space_name = "space";
 constexpr char long_value_mark = '=';
 
-enum class option_kind {
-  table,
-  digits,
-  column,
-  separator,
-  header,
-  append,
-  decimal,
-  thousands,
-  comment,
-  skip,
-  help,
-  show_version
-};
-
 // Whether an option means something without -t.
 enum class option_scope { general, table_only };
 
-struct option_form {
+// Where the help's text stands beside an option's name, and how far the lines after the first are
+// indented.
+constexpr std::size_t help_column = 22;
+
+// Reads an option's value into the request (a flag's value is empty); status_answered, or
+// status_bad_usage after the complaint on `err`.
+using option_reading = int (*)(std::string_view value, request& asked, std::ostream& err);
+
+// One option: how it is written, what it reads, and its lines of --help. Everything about an
+// option is here, so that a new one is one row.
+struct option_row {
   std::string_view short_form;  // empty when there is none
   std::string_view long_form;
-  bool takes_value;
-  option_kind kind;
+  std::string_view value_name;  // empty for a flag, which takes no value
   option_scope scope;
+  option_reading read;
+  std::string_view help;  // its lines, each after the first indented to help_column
 };
 
-constexpr std::array<option_form, 12> option_forms = {{
-    {"-t", "--table", false, option_kind::table, option_scope::general},
-    {"-d", "--digits", true, option_kind::digits, option_scope::general},
-    {"-c", "--column", true, option_kind::column, option_scope::table_only},
-    {"-s", "--separator", true, option_kind::separator, option_scope::table_only},
-    {"", "--header", true, option_kind::header, option_scope::table_only},
-    {"-a", "--append", true, option_kind::append, option_scope::table_only},
-    {"", "--decimal", true, option_kind::decimal, option_scope::table_only},
-    {"", "--thousands", true, option_kind::thousands, option_scope::table_only},
-    {"", "--comment", true, option_kind::comment, option_scope::table_only},
-    {"", "--skip", true, option_kind::skip, option_scope::table_only},
-    {"-h", "--help", false, option_kind::help, option_scope::general},
-    {"-V", "--version", false, option_kind::show_version, option_scope::general},
+int bad_value(std::ostream& err, std::string_view message, std::string_view value) {
+  return wording::complain(err, status_bad_usage, message, value, wording::see_help);
+}
+
+int read_table_flag(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
+  asked.table = true;
+  return status_answered;
+}
+
+// The value of --digits: decimal digits alone, within the range, or 0 for the fewest that read back.
+constexpr bool digits_in_range(int count) {
+  return (count >= fewest_digits && count <= most_digits) || count == shortest_digits;
+}
+
+int read_digits(std::string_view value, request& asked, std::ostream& err) {
+  int count = 0;
+  const char* const last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, count);
+  if (error != std::errc{} || end != last || !digits_in_range(count)) {
+    return bad_value(err, wording::bad_digits, value);
+  }
+  asked.options.digits = count;
+  return status_answered;
+}
+
+int read_column(std::string_view value, request& asked, std::ostream& err) {
+  const std::size_t equals = value.find('=');
+  if (!is_assignment(value) || equals + 1 == value.size()) {
+    return bad_value(err, wording::not_a_column_choice, value);
+  }
+  asked.options.columns.push_back({value.substr(0, equals), value.substr(equals + 1)});
+  return status_answered;
+}
+
+// One byte, whose use the dialect's check judges.
+std::optional<char> one_byte(std::string_view value) {
+  if (value.size() != 1) return std::nullopt;
+  return value.front();
+}
+
+// The value of --separator: one byte, or the word for a tab, which a shell makes hard to type.
+int read_separator(std::string_view value, request& asked, std::ostream& err) {
+  const std::optional<char> separator = value == tab_name ? '\t' : one_byte(value);
+  if (!separator || !usable_separator(*separator)) {
+    return bad_value(err, wording::bad_separator, value);
+  }
+  asked.options.dialect.separator = separator;
+  return status_answered;
+}
+
+int read_header(std::string_view value, request& asked, std::ostream& /*err*/) {
+  asked.options.dialect.header = value;
+  return status_answered;
+}
+
+int read_append(std::string_view value, request& asked, std::ostream& /*err*/) {
+  asked.options.append = value;
+  return status_answered;
+}
+
+// The value of --decimal: '.' or ','.
+int read_decimal(std::string_view value, request& asked, std::ostream& err) {
+  if (value != "." && value != ",") return bad_value(err, wording::bad_decimal, value);
+  asked.options.dialect.decimal = value.front();
+  return status_answered;
+}
+
+// The value of --thousands: ',', '.', '\'', or a space, also written as a word.
+int read_thousands(std::string_view value, request& asked, std::ostream& err) {
+  const std::optional<char> mark = value == space_name ? ' ' : one_byte(value);
+  if (!mark || std::string_view(",.' ").find(*mark) == std::string_view::npos) {
+    return bad_value(err, wording::bad_thousands, value);
+  }
+  asked.options.dialect.thousands = mark;
+  return status_answered;
+}
+
+// The value of --comment: one byte that no line break or quote is.
+int read_comment(std::string_view value, request& asked, std::ostream& err) {
+  const std::optional<char> mark = one_byte(value);
+  if (!mark || !usable_separator(*mark)) return bad_value(err, wording::bad_comment, value);
+  asked.options.dialect.comment = mark;
+  return status_answered;
+}
+
+// The value of --skip: decimal digits alone.
+int read_skip(std::string_view value, request& asked, std::ostream& err) {
+  std::size_t count = 0;
+  const char* const last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, count);
+  if (error != std::errc{} || end != last) return bad_value(err, wording::bad_skip, value);
+  asked.options.dialect.skip = count;
+  return status_answered;
+}
+
+int read_missing(std::string_view value, request& asked, std::ostream& /*err*/) {
+  asked.options.dialect.missing.push_back(value);
+  return status_answered;
+}
+
+int read_no_header(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
+  asked.options.dialect.no_header = true;
+  return status_answered;
+}
+
+int read_help(std::string_view value, request& asked, std::ostream& err);
+
+int read_version(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
+  asked.shown = version;
+  return status_answered;
+}
+
+constexpr std::array<option_row, 14> option_rows = {{
+    {"-t", "--table", "", option_scope::general, read_table_flag,
+     "calcola l'espressione per ogni riga di una tabella"},
+    {"-d", "--digits", "N", option_scope::general, read_digits,
+     "risultati con N cifre significative, da 1 a 17 (senza,\n"
+     "6); con 17 ogni numero si rilegge identico, con 0 le\n"
+     "meno cifre con cui si rilegge identico"},
+    {"-c", "--column", "NOME=COLONNA", option_scope::table_only, read_column,
+     "la variabile NOME prende i valori della COLONNA: il suo\n"
+     "nome nell'intestazione o il suo numero, contando da 1"},
+    {"-s", "--separator", "C", option_scope::table_only, read_separator,
+     "il separatore delle celle: un carattere, o tab"},
+    {"", "--header", "RIGA", option_scope::table_only, read_header,
+     "RIGA fa da intestazione, e ogni riga letta e' di valori"},
+    {"", "--no-header", "", option_scope::table_only, read_no_header,
+     "la tabella non ha intestazione: ogni riga e' di valori,\n"
+     "e le colonne si scelgono col numero (-c x=2)"},
+    {"-a", "--append", "NOME", option_scope::table_only, read_append,
+     "riscrive ogni riga letta con il risultato in una\n"
+     "colonna in piu', di nome NOME"},
+    {"", "--decimal", "C", option_scope::table_only, read_decimal,
+     R"(il segno decimale delle celle: "." o ",")"},
+    {"", "--thousands", "C", option_scope::table_only, read_thousands,
+     "il separatore delle migliaia delle celle, tra gruppi di\n"
+     "tre cifre: \",\", \".\", \"'\" o space (che vale anche per\n"
+     "U+00A0 e U+202F)"},
+    {"", "--comment", "C", option_scope::table_only, read_comment,
+     "salta le righe che iniziano con il carattere C"},
+    {"", "--skip", "N", option_scope::table_only, read_skip,
+     "salta N righe prima dell'intestazione"},
+    {"", "--na", "TESTO", option_scope::table_only, read_missing,
+     "una cella uguale a TESTO, o al suo numero, e' un valore\n"
+     "mancante, come NA (si puo' ripetere)"},
+    {"-h", "--help", "", option_scope::general, read_help, "mostra questo aiuto"},
+    {"-V", "--version", "", option_scope::general, read_version, "mostra la versione"},
 }};
+
+// An option's lines of --help: "  -d, --digits N      risultati ...", its text beside its name,
+// or on the next line when the name reaches the text's column.
+void write_help_lines(std::string& help, const option_row& row) {
+  std::string name = "  ";
+  name.append(row.short_form.empty() ? "    " : std::string(row.short_form) + ", ");
+  name.append(row.long_form);
+  if (!row.value_name.empty()) name.append(" ").append(row.value_name);
+  help.append(name);
+  if (name.size() < help_column) {
+    help.append(help_column - name.size(), ' ');
+  } else {
+    help.append("\n").append(help_column, ' ');
+  }
+  std::string_view lines = row.help;
+  for (std::size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
+    help.append(lines.substr(0, end + 1)).append(help_column, ' ');
+    lines.remove_prefix(end + 1);
+  }
+  help.append(lines).append("\n");
+}
+
+const std::string& usage() {
+  static const std::string help = [] {
+    std::string text(usage_before_options);
+    for (const option_row& row : option_rows) write_help_lines(text, row);
+    return text.append(usage_after_options);
+  }();
+  return help;
+}
+
+int read_help(std::string_view /*value*/, request& asked, std::ostream& /*err*/) {
+  asked.shown = usage();
+  return status_answered;
+}
 
 // One option as written: which it is, and its value when it takes one.
 struct option_use {
-  const option_form* form = nullptr;
+  const option_row* row = nullptr;
   std::string_view written;  // the option's own part, for messages
   std::optional<std::string_view> value;
 };
 
 // Which option `argument` is: its long form alone or with "=VALUE" glued on, or its short form
 // alone or with the value glued on ("-d6"). Null when none, or when a flag has a value.
-const option_form* form_of(std::string_view argument, std::optional<std::string_view>& glued) {
+const option_row* row_of(std::string_view argument, std::optional<std::string_view>& glued) {
   const bool long_form = argument.starts_with(long_prefix);
   const std::string_view name = long_form ? argument.substr(0, argument.find(long_value_mark))
                                           : argument.substr(0, short_form_size);
-  const auto* const form =
-      std::find_if(option_forms.begin(), option_forms.end(), [&](const option_form& known) {
+  const auto* const row =
+      std::find_if(option_rows.begin(), option_rows.end(), [&](const option_row& known) {
         return name == (long_form ? known.long_form : known.short_form);
       });
-  if (form == option_forms.end()) return nullptr;
+  if (row == option_rows.end()) return nullptr;
   if (name.size() < argument.size()) {
-    if (!form->takes_value) return nullptr;
+    if (row->value_name.empty()) return nullptr;
     glued = argument.substr(name.size() + (long_form ? 1 : 0));
   }
-  return form;
+  return row;
 }
 
 // The option at `at`, and its value: glued to it, or the next argument, past which `at` then
 // moves; status_bad_usage when it is unknown or lacks its value.
-int take_option(std::span<const char* const> arguments, std::size_t& at, option_use& use,
+int find_option(std::span<const char* const> arguments, std::size_t& at, option_use& use,
                 std::ostream& err) {
   const std::string_view argument = arguments[at];
-  use.form = form_of(argument, use.value);
-  if (use.form == nullptr) {
-    return wording::complain(err, status_bad_usage, wording::unknown_option, argument,
-                             wording::see_help);
+  use.row = row_of(argument, use.value);
+  if (use.row == nullptr) {
+    return wording::complain(err, status_bad_usage, wording::unknown_option, argument, wording::see_help);
   }
-  use.written = argument.starts_with(long_prefix) ? use.form->long_form : use.form->short_form;
-  if (use.value || !use.form->takes_value) return status_answered;
+  use.written = argument.starts_with(long_prefix) ? use.row->long_form : use.row->short_form;
+  if (use.value || use.row->value_name.empty()) return status_answered;
   if (++at == arguments.size()) {
-    return wording::complain(err, status_bad_usage, wording::missing_argument, argument,
-                             wording::see_help);
+    return wording::complain(err, status_bad_usage, wording::missing_argument, argument, wording::see_help);
   }
   use.value = arguments[at];
   return status_answered;
-}
-
-// The value of --digits: decimal digits alone, within the range.
-std::optional<int> digit_count(std::string_view text) {
-  int count = 0;
-  const char* const last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, count);
-  const bool in_range =
-      (count >= fewest_digits && count <= most_digits) || count == shortest_digits;
-  if (error != std::errc{} || end != last || !in_range) {
-    return std::nullopt;
-  }
-  return count;
-}
-
-// The value of --separator: one byte, or the word for a tab, which a shell makes hard to type.
-std::optional<char> separator_char(std::string_view text) {
-  if (text == tab_name) return '\t';
-  if (text.size() != 1 || !usable_separator(text.front())) {
-    return std::nullopt;
-  }
-  return text.front();
-}
-
-// The value of --decimal: '.' or ','.
-std::optional<char> decimal_mark(std::string_view text) {
-  if (text != "." && text != ",") return std::nullopt;
-  return text.front();
-}
-
-// The value of --thousands: ',', '.', '\'', or a space, also written as a word.
-std::optional<char> thousands_mark(std::string_view text) {
-  if (text == space_name) return ' ';
-  if (text.size() != 1 || std::string_view(",.' ").find(text.front()) == std::string_view::npos) {
-    return std::nullopt;
-  }
-  return text.front();
-}
-
-// The value of --skip: decimal digits alone.
-std::optional<std::size_t> line_count(std::string_view text) {
-  std::size_t count = 0;
-  const char* const last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, count);
-  if (error != std::errc{} || end != last) return std::nullopt;
-  return count;
-}
-
-// Puts the value of a table's reading option; status_bad_usage when it is wrong.
-int take_reading_value(const option_use& use, table_options& options, std::ostream& err) {
-  const std::string_view value = *use.value;
-  std::optional<char> mark;
-  std::string_view fault;
-  switch (use.form->kind) {
-    case option_kind::decimal:
-      options.decimal = mark = decimal_mark(value);
-      fault = wording::bad_decimal;
-      break;
-    case option_kind::thousands:
-      options.thousands = mark = thousands_mark(value);
-      fault = wording::bad_thousands;
-      break;
-    case option_kind::comment:
-      // A comment line is a whole line: no line break or quote marks it.
-      if (value.size() == 1 && usable_separator(value.front())) mark = value.front();
-      options.comment = mark;
-      fault = wording::bad_comment;
-      break;
-    default:  // --skip
-      if (const std::optional<std::size_t> count = line_count(value)) {
-        options.skip = *count;
-        return status_answered;
-      }
-      return wording::complain(err, status_bad_usage, wording::bad_skip, value, wording::see_help);
-  }
-  if (mark) return status_answered;
-  return wording::complain(err, status_bad_usage, fault, value, wording::see_help);
-}
-
-// Puts the value of an option that takes one where the request keeps it; status_bad_usage when
-// it is wrong.
-int take_value(const option_use& use, request& asked, std::ostream& err) {
-  const std::string_view value = *use.value;
-  switch (use.form->kind) {
-    case option_kind::digits:
-      if (const std::optional<int> count = digit_count(value)) {
-        asked.options.digits = *count;
-        return status_answered;
-      }
-      return wording::complain(err, status_bad_usage, wording::bad_digits, value,
-                               wording::see_help);
-    case option_kind::column: {
-      const std::size_t equals = value.find('=');
-      if (!is_assignment(value) || equals + 1 == value.size()) {
-        return wording::complain(err, status_bad_usage, wording::not_a_column_choice, value,
-                                 wording::see_help);
-      }
-      asked.options.columns.push_back({value.substr(0, equals), value.substr(equals + 1)});
-      return status_answered;
-    }
-    case option_kind::separator:
-      if (const std::optional<char> separator = separator_char(value)) {
-        asked.options.separator = separator;
-        return status_answered;
-      }
-      return wording::complain(err, status_bad_usage, wording::bad_separator, value,
-                               wording::see_help);
-    case option_kind::header:
-      asked.options.header = value;
-      return status_answered;
-    case option_kind::append:
-      asked.options.append = value;
-      return status_answered;
-    case option_kind::decimal:
-    case option_kind::thousands:
-    case option_kind::comment:
-    case option_kind::skip:
-      return take_reading_value(use, asked.options, err);
-    default:  // the flags, which take no value
-      return status_answered;
-  }
 }
 
 // Reads one option into `asked`; status_bad_usage for a wrong one.
 int read_option(std::span<const char* const> arguments, std::size_t& at, request& asked,
                 std::ostream& err) {
   option_use use;
-  if (const int status = take_option(arguments, at, use, err); status != status_answered) {
+  if (const int status = find_option(arguments, at, use, err); status != status_answered) {
     return status;
   }
-  if (use.form->kind == option_kind::help) asked.shown = usage;
-  if (use.form->kind == option_kind::show_version) asked.shown = version;
-  if (use.form->kind == option_kind::table) asked.table = true;
-  if (use.form->scope == option_scope::table_only && asked.table_only.empty()) {
+  if (use.row->scope == option_scope::table_only && asked.table_only.empty()) {
     asked.table_only = use.written;
   }
   asked.for_script = true;
-  return use.value ? take_value(use, asked, err) : status_answered;
+  return use.row->read(use.value.value_or(std::string_view()), asked, err);
 }
 
 }  // namespace
@@ -342,11 +369,9 @@ int read_arguments(std::span<const char* const> arguments, request& asked, std::
       return status;
     }
   }
-  // A mark read two ways is what the two options are there to prevent.
-  if (asked.shown.empty() && asked.options.decimal &&
-      asked.options.decimal == asked.options.thousands) {
-    return wording::complain(err, status_bad_usage, wording::same_marks,
-                             std::string_view(&*asked.options.decimal, 1), wording::see_help);
+  if (!asked.shown.empty()) return status_answered;
+  if (const std::optional<dialect_fault> fault = check_dialect(asked.options.dialect)) {
+    return wording::complain(err, status_bad_usage, fault->message, fault->subject, wording::see_help);
   }
   return status_answered;
 }

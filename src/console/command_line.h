@@ -1,5 +1,5 @@
 // The program's arguments: help, version, one expression evaluated for a script, or one
-// expression over tables of values read from the files named, or from standard input.
+// expression over tables of values read from files or standard input.
 #pragma once
 
 #include <istream>

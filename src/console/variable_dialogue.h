@@ -11,9 +11,6 @@
 
 namespace calcola {
 
-// The names the user is asked for, in the registry's order.
-[[nodiscard]] std::vector<std::string> collect_variable_names(const variable_registry& registry);
-
 // True when a number was read for every variable; false when there are none or, unless
 // `forced`, the user declines at the question. A line that is not one number is refused and
 // the same name asked again.

@@ -73,7 +73,7 @@ constexpr std::uint64_t exact_integers = std::uint64_t{1} << 53;
 constexpr std::size_t most_digits = 19;
 
 // Appends the digits from `at` on to `digits` and returns the first non-digit.
-const char* take_digits(const char* at, const char* end, std::uint64_t& digits) {
+const char* read_digits(const char* at, const char* end, std::uint64_t& digits) {
   for (; at != end; ++at) {
     constexpr unsigned base = 10;
     const auto digit = static_cast<unsigned char>(*at - '0');
@@ -97,12 +97,12 @@ std::optional<double> short_decimal(std::string_view text, std::size_t& length) 
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
   const char* const whole = at;
-  at = take_digits(at, end, digits);
+  at = read_digits(at, end, digits);
   auto count = static_cast<std::size_t>(at - whole);
   std::size_t fraction = 0;
   if (at != end && *at == '.') {
     const char* const point = ++at;
-    at = take_digits(at, end, digits);
+    at = read_digits(at, end, digits);
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }
@@ -180,21 +180,32 @@ inline std::size_t thousands_mark_at(const char* at, const char* end, char thous
   const std::string_view rest(at, static_cast<std::size_t>(end - at));
   if (rest.starts_with(no_break_space)) return no_break_space.size();
   if (rest.starts_with(narrow_no_break_space)) return narrow_no_break_space.size();
+  // Windows-1252's no-break space: between digits, where no UTF-8 sequence can hold it.
+  constexpr char windows_1252_no_break_space = '\xA0';
+  if (*at == windows_1252_no_break_space) return 1;
   return 0;
 }
+
+}  // namespace
+
+std::size_t thousands_mark_length(std::string_view text, number_marks marks) {
+  return thousands_mark_at(text.data(), text.data() + text.size(), marks.thousands);
+}
+
+namespace {
 
 // Takes the groups that follow a whole part's first digits, `count` of them, from the mark at
 // `at` on, appending their digits to `digits` and counting them; returns where they end, or null
 // when a group is wrong. Only a part that has marks comes here.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the digits, then their count
-const char* take_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
+const char* read_groups(const char* at, const char* end, char thousands, std::uint64_t& digits,
                         std::size_t& count) {
   constexpr std::size_t group = 3;
   std::size_t mark = thousands_mark_at(at, end, thousands);
   if (mark != 0 && (count == 0 || count > group)) return nullptr;
   for (; mark != 0; mark = thousands_mark_at(at, end, thousands)) {
     const char* const next = at + mark;
-    at = take_digits(next, end, digits);
+    at = read_digits(next, end, digits);
     if (static_cast<std::size_t>(at - next) != group) return nullptr;
     count += group;
   }
@@ -209,7 +220,10 @@ std::string in_plain_marks(std::string_view text, const char* whole_end, number_
   const char* const end = text.data() + text.size();
   for (const char* at = text.data(); at != end;) {
     const std::size_t mark = at < whole_end ? thousands_mark_at(at, whole_end, marks.thousands) : 0;
-    if (mark == 0) plain.push_back(*at == marks.decimal ? '.' : *at);
+    // A '.' or ',' that is neither mark makes the text no number (".5" when ',' is the decimal
+    // mark): a ',' stands for one, which the library reads as none.
+    const bool stray = (*at == '.' || *at == ',') && *at != marks.decimal;
+    if (mark == 0) plain.push_back(*at == marks.decimal ? '.' : stray ? ',' : *at);
     at += mark == 0 ? 1 : mark;
   }
   return plain;
@@ -230,18 +244,18 @@ double marked_number(std::string_view text, number_marks marks, bool& is_number)
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
   const char* const first = at;
-  at = take_digits(at, end, digits);
+  at = read_digits(at, end, digits);
   auto count = static_cast<std::size_t>(at - first);
   // Most cells have no mark: the digits end at the decimal mark, or at the cell's end.
   if (at != end && *at != marks.decimal) {
-    at = take_groups(at, end, marks.thousands, digits, count);
+    at = read_groups(at, end, marks.thousands, digits, count);
     if (at == nullptr) return 0.0;
   }
   const char* const whole_end = at;
   std::size_t fraction = 0;
   if (at != end && *at == marks.decimal) {
     const char* const point = ++at;
-    at = take_digits(at, end, digits);
+    at = read_digits(at, end, digits);
     fraction = static_cast<std::size_t>(at - point);
     count += fraction;
   }

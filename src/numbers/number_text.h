@@ -35,12 +35,16 @@ namespace calcola {
 
 // How a table writes its numbers: the one decimal mark, and the mark between groups of three
 // digits of the whole part, or none. A space mark also takes U+00A0 and U+202F, the no-break
-// spaces that French and Swiss tables put there.
+// spaces that French and Swiss tables put there, and Windows-1252's byte A0.
 struct number_marks {
   char decimal = '.';
   char thousands = no_thousands;
   static constexpr char no_thousands = '\0';
 };
+
+// The length of the thousands mark that `text` starts with, or 0 when it starts with none. A space
+// mark is also U+00A0, U+202F, and the byte A0 (Windows-1252's no-break space).
+[[nodiscard]] std::size_t thousands_mark_length(std::string_view text, number_marks marks);
 
 // A cell as `marks` write it, wholly one number: optional sign, a whole part whose groups, when
 // marked, are of three digits after a first of one to three, optional decimal mark and fraction,

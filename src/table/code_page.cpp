@@ -50,22 +50,25 @@ const utf8_form* form_led_by(unsigned char byte) {
   return nullptr;
 }
 
-// Appends a code point below U+10000, which is all that Windows-1252 reaches.
+}  // namespace
+
 void append_utf8(std::string& out, char32_t code) {
   if (code < first_above_ascii) {
     out.push_back(static_cast<char>(code));
     return;
   }
-  const utf8_form& form = code < utf8_forms[1].least ? utf8_forms[0] : utf8_forms[1];
+  // The longest form whose least code point it reaches.
+  const utf8_form* form = &utf8_forms.front();
+  for (const utf8_form& longer : utf8_forms) {
+    if (code >= longer.least) form = &longer;
+  }
   out.push_back(
-      static_cast<char>(form.lead_bits | (code >> (continuation_bits * form.continuations))));
-  for (std::size_t left = form.continuations; left-- > 0;) {
+      static_cast<char>(form->lead_bits | (code >> (continuation_bits * form->continuations))));
+  for (std::size_t left = form->continuations; left-- > 0;) {
     out.push_back(static_cast<char>(continuation_mark |
                                     ((code >> (continuation_bits * left)) & continuation_payload)));
   }
 }
-
-}  // namespace
 
 bool is_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {

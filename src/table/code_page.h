@@ -7,6 +7,9 @@
 
 namespace calcola {
 
+// Appends the code point (at most U+10FFFF, no surrogate) in UTF-8.
+void append_utf8(std::string& out, char32_t code);
+
 // Whether `text` is UTF-8: no stray continuation byte, no sequence cut short or longer than it
 // needs, no surrogate, nothing above U+10FFFF.
 [[nodiscard]] bool is_utf8(std::string_view text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/standard_streams.h"
+#include "table/before_reading.h"
 
 namespace calcola {
 
@@ -15,15 +16,17 @@ namespace calcola {
 // 10^5 rows of 6-digit cells), which its rows per second against the one-formula program
 // (bench/compare.py) pay.
 // What it holds must reach the stream before anything else is written beside it (a complaint)
-// and before the input is waited for: see `flush`.
-class output_block {
+// and before the input is waited for: see `before_read`.
+class output_block final : public before_reading {
  public:
   // `beside` is the stream of the messages about the same rows.
   explicit output_block(std::ostream& stream, std::ostream* beside = nullptr)
       : out(stream), errors(beside), bytes(block_size) {}
   output_block(const output_block&) = delete;
   output_block& operator=(const output_block&) = delete;
-  ~output_block() { flush(); }
+  output_block(output_block&&) = delete;
+  output_block& operator=(output_block&&) = delete;
+  ~output_block() override { flush(); }
 
   // Where `count` bytes, at most a block, may be written; `advance` then takes them.
   char* room(std::size_t count) {
@@ -50,14 +53,13 @@ class output_block {
     filled = 0;
   }
 
-  // Whether the stream lost a write: nobody sees the rows' results any more, so reading more
-  // of them is no use.
+  // Whether the stream lost a write: nobody sees the rows' results any more, so reading more of
+  // them is no use.
   [[nodiscard]] bool lost() const { return out.bad(); }
 
-  // Hands what it holds to the stream, and both streams what they hold to their files: before a
-  // read that may wait, so that whoever writes the rows sees each result before the next.
-  void flush_streams() {
+  void before_read(bool may_wait) override {
     flush();
+    if (!may_wait) return;
     out.flush();
     if (errors != nullptr) errors->flush();
   }

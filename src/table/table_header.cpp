@@ -80,12 +80,8 @@ std::vector<std::size_t> table_header::matching(std::string_view wanted) const {
   return exact.empty() ? any_case : exact;
 }
 
-// The one column a header name matches; or else a column's number from 1. no_column for
-// neither; shared_column for a name that several columns match.
-std::size_t table_header::find_column(std::string_view wanted) const {
-  const std::vector<std::size_t> found = matching(wanted);
-  if (found.size() > 1) return shared_column;
-  if (found.size() == 1) return found.front();
+// A column's number from 1, as written, when the table has that column; no_column otherwise.
+std::size_t table_header::numbered_column(std::string_view wanted) const {
   wanted = without_white_space_around(wanted);
   std::size_t number = 0;
   const auto [past, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
@@ -93,21 +89,31 @@ std::size_t table_header::find_column(std::string_view wanted) const {
   return number >= 1 && number <= column_names.size() ? number - 1 : no_column;
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
-int table_header::refuse(const column_choice_fault& fault) {
-  std::ostream& err = report.start() << fault.message;
-  wording::write_visible(err, fault.subject);
-  err << fault.hint << '\n';
-  return fault.status;
+// The one column a header name matches; or else a column's number from 1. no_column for
+// neither; shared_column for a name that several columns match.
+std::size_t table_header::find_column(std::string_view wanted) const {
+  const std::vector<std::size_t> found = matching(wanted);
+  if (found.size() > 1) return shared_column;
+  if (found.size() == 1) return found.front();
+  return numbered_column(wanted);
 }
 
-// Every -c, the last for a name counting, as the last NAME=VALUE does.
-int table_header::choose_columns(const given_values& given, std::vector<std::size_t>& column_of,
-                                 std::vector<bool>& chosen) {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the message, then the input it is about
+int table_header::refuse(std::string_view message, std::string_view subject) {
+  std::ostream& err = report.start() << message;
+  wording::write_visible(err, subject);
+  err << wording::see_help << '\n';
+  return status_bad_usage;
+}
+
+// Every -c, each naming a variable without a NAME=VALUE (the front door checked them).
+int table_header::choose_columns(std::vector<std::size_t>& column_of, std::vector<bool>& chosen) {
   for (const column_choice& choice : options.columns) {
-    if (const auto fault = check_column_choice(expr, given, choice)) return refuse(*fault);
     const std::size_t index = *given.index_of(expr.find_variable(choice.name));
     const std::size_t column = find_column(choice.column);
+    // "-c v=2" over a header of numbers means the second column, whatever the header says.
+    bound_by_name = bound_by_name || (!matching(choice.column).empty() &&
+                                      numbered_column(choice.column) == no_column);
     if (column == shared_column) {
       return refuse_matches(wording::ambiguous_column, choice.column, matching(choice.column));
     }
@@ -119,7 +125,7 @@ int table_header::choose_columns(const given_values& given, std::vector<std::siz
 }
 
 // A variable that more than one header name gives a column, with all of them.
-int table_header::refuse_repeated(const given_values& given, std::size_t index) {
+int table_header::refuse_repeated(std::size_t index) {
   std::vector<std::size_t> columns;
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     if (given.index_of(expr.find_variable(column_names[column])) == index) {
@@ -130,7 +136,7 @@ int table_header::refuse_repeated(const given_values& given, std::size_t index) 
 }
 
 // The header's own names, for the variables no -c placed.
-int table_header::name_columns(const given_values& given, std::vector<std::size_t>& column_of,
+int table_header::name_columns(std::vector<std::size_t>& column_of,
                                const std::vector<bool>& chosen) {
   for (std::size_t column = 0; column < column_names.size(); ++column) {
     const std::optional<std::size_t> found =
@@ -138,36 +144,42 @@ int table_header::name_columns(const given_values& given, std::vector<std::size_
     if (!found || chosen[*found]) continue;
     const std::size_t index = *found;
     if (!given.arguments[index].empty()) {
-      return refuse(
-          {status_bad_usage, wording::value_for_column, given.arguments[index], wording::see_help});
+      return refuse(wording::value_for_column, given.arguments[index]);
     }
-    if (column_of[index] != no_column) return refuse_repeated(given, index);
+    if (column_of[index] != no_column) return refuse_repeated(index);
     column_of[index] = column;
+    bound_by_name = true;
   }
   return status_answered;
 }
 
-int table_header::take(std::string_view header, const given_values& given) {
-  separator_in_use =
-      options.separator ? cell_separator{*options.separator, false} : guess_separator(header);
+int table_header::bind(std::string_view header) {
+  const table_dialect& dialect = options.dialect;
+  if (dialect.separator) {
+    separator_in_use = {*dialect.separator, false};
+  } else if (!named) {
+    separator_in_use = guess_separator(header);
+  }
   std::vector<std::string_view> names;
   std::string unquoted;
   // A header given with a quote left open: the input's own was told with its line already.
   if (!split_quoted(header, separator_in_use, unquoted, names)) {
     return report.say(status_failed, wording::unclosed_quote);
   }
+  // Without a header, the first row gives the number of columns, and none has a name.
   for (const std::string_view name : names) {
-    column_names.emplace_back(without_white_space_around(name));
+    column_names.emplace_back(options.dialect.no_header ? std::string_view()
+                                                        : without_white_space_around(name));
   }
-  if (column_names.size() == 1 && column_names.front().empty()) {
+  if (!options.dialect.no_header && column_names.size() == 1 && column_names.front().empty()) {
     return report.say(status_failed, wording::no_header);
   }
   std::vector<std::size_t> column_of(given.variables.size(), no_column);
   std::vector<bool> chosen(given.variables.size(), false);
-  if (const int status = choose_columns(given, column_of, chosen); status != status_answered) {
+  if (const int status = choose_columns(column_of, chosen); status != status_answered) {
     return status;
   }
-  if (const int status = name_columns(given, column_of, chosen); status != status_answered) {
+  if (const int status = name_columns(column_of, chosen); status != status_answered) {
     return status;
   }
   for (std::size_t index = 0; index < column_of.size(); ++index) {
@@ -177,6 +189,12 @@ int table_header::take(std::string_view header, const given_values& given) {
     if (column_of[index] != no_column) {
       column_uses.push_back({column_of[index], given.variables[index], given.names[index]});
     }
+  }
+  if (!options.dialect.no_header && !options.dialect.header && !bound_by_name &&
+      std::all_of(column_names.begin(), column_names.end(), [](const std::string& name) {
+        return !is_blank(name) && value_line_number(name).has_value();
+      })) {
+    return report.say(status_failed, wording::header_is_a_row);
   }
   // The cells in the order the row holds them.
   std::sort(column_uses.begin(), column_uses.end(),

@@ -12,10 +12,7 @@
 namespace calcola::wording {
 
 inline constexpr std::string_view no_header = "manca l'intestazione della tabella";
-inline constexpr std::string_view unread_encoding = "codifica non letta: ";
-inline constexpr std::string_view save_as_utf8 = " (salvare la tabella in UTF-8)";
-inline constexpr std::string_view utf16_le = "UTF-16 LE";
-inline constexpr std::string_view utf16_be = "UTF-16 BE";
+inline constexpr std::string_view header_and_no_header = "--header e --no-header insieme";
 inline constexpr std::string_view unclosed_quote = "virgolette aperte e mai chiuse";
 inline constexpr std::string_view unknown_column = "colonna non trovata: ";
 inline constexpr std::string_view ambiguous_column = "piu' colonne con questo nome: ";
@@ -42,6 +39,22 @@ inline constexpr std::string_view row_name_why = ", che ha una cella piu' dell'i
 // decimal point there.
 inline constexpr std::string_view comma_in_comma_table =
     "; la virgola separa le celle: --thousands , o --decimal , la leggono nel numero";
+// Inside the column's brackets, after a cell that reads as two numbers before the table's decimal
+// mark is settled: "; due letture: 1.234 con --decimal . o 1234 con --decimal , --thousands .".
+inline constexpr std::string_view two_readings = "; due letture: ";
+inline constexpr std::string_view reading_with = " con --decimal ";
+inline constexpr std::string_view or_reading = " o ";
+inline constexpr std::string_view and_thousands = " --thousands ";
+// After a cell whose decimal mark is not the one a row settled: "; il segno decimale della
+// tabella e' , dalla riga 2, questa cella si legge con --decimal .".
+inline constexpr std::string_view decimal_of_table = "; il segno decimale della tabella e' ";
+inline constexpr std::string_view settled_at = " dalla riga ";
+inline constexpr std::string_view read_with_decimal = ", questa cella si legge con --decimal ";
+// After a cell whose whole part is in groups that only --thousands reads.
+inline constexpr std::string_view read_with_thousands = "; le migliaia si leggono con --thousands ";
+// A header of numbers alone, when no variable takes a column by its name.
+inline constexpr std::string_view header_is_a_row =
+    "la prima riga sembra di valori, non un'intestazione: con --no-header e' una riga";
 // After a header that gives no column, when its line starts with '#'.
 inline constexpr std::string_view comment_hint =
     "la prima riga inizia con '#': --comment '#' salta le righe di commento";

@@ -13,12 +13,14 @@
 #include "model/characters.h"
 #include "numbers/number_format.h"
 #include "numbers/number_text.h"
+#include "table/cell_reading.h"
 #include "table/code_page.h"
 #include "table/compressed_input.h"
 #include "table/output_block.h"
 #include "table/table_header.h"
 #include "table/table_messages.h"
 #include "table/table_records.h"
+#include "table/utf16_input.h"
 #include "wording/exit_status.h"
 #include "wording/script_messages.h"
 
@@ -26,95 +28,26 @@ namespace calcola {
 
 namespace {
 
-// What a spreadsheet may put before a table that it saves as UTF-8; and before one in UTF-16,
-// which is not read: every cell would have to be converted first.
+// What a spreadsheet may put before a table that it saves as UTF-8, or as UTF-16 (Excel's
+// "Unicode text").
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
 
-// How the cells' numbers are read: as --decimal and --thousands mark them, or else as value lines
-// are, but that a ',' is never a decimal point in a ',' table, where it may as well mark the
-// thousands: no number is read two ways.
-struct cell_reading {
-  std::optional<number_marks> marks;
-  // Without --decimal, a cell with a thousands mark of its own (' or a space) may have either.
-  bool comma_decimal_too = false;
-  bool comma_table = false;
-};
-
-cell_reading reading_for(const table_options& options, cell_separator separator) {
-  cell_reading reading;
-  reading.comma_table = !separator.blank_runs && separator.character == ',';
-  if (!options.decimal && !options.thousands) return reading;
-  number_marks marks;
-  if (options.thousands) marks.thousands = *options.thousands;
-  // The one of '.' and ',' that the thousands do not take.
-  if (options.thousands == '.') marks.decimal = ',';
-  if (options.decimal) marks.decimal = *options.decimal;
-  reading.marks = marks;
-  reading.comma_decimal_too =
-      !options.decimal && marks.thousands != ',' && marks.thousands != '.' && !reading.comma_table;
-  return reading;
-}
-
-std::optional<double> marked_cell_number(std::string_view cell, const cell_reading& reading) {
-  bool is_number = false;
-  double number = marked_number(cell, *reading.marks, is_number);
-  if (!is_number && reading.comma_decimal_too) {
-    number_marks comma = *reading.marks;
-    comma.decimal = ',';
-    number = marked_number(cell, comma, is_number);
-  }
-  if (!is_number) return std::nullopt;
-  return number;
-}
-
-// A cell's number, read as a value line is, but a cell is every byte between its separators:
-// one with a zero byte is no number. First as most cells come, a number the conversion takes
-// whole, which can hold no zero byte: a search for one in every row, and a test for blanks
-// before the reading, cost the table of C0*exp(n*t) 6% more instructions (cachegrind, 10^5
-// rows of 6-digit cells), which the rows per second against the one-formula program pay.
-std::optional<double> cell_number(std::string_view cell, const cell_reading& reading) {
-  if (reading.marks) return marked_cell_number(cell, reading);
-  std::size_t length = 0;
-  const double number = leading_number(cell, length);
-  if (length == cell.size() && cell.back() != ')') return number;
-  if (cell.find('\0') != std::string_view::npos) return std::nullopt;
-  if (reading.comma_table && cell.find(',') != std::string_view::npos) return std::nullopt;
-  return value_line_number(cell);
-}
-
-// The cell without white space around it. Most cells have none, and every white space byte is
-// below '!': the test here spares most cells a call that took the table of C0*exp(n*t) 2.6% more
-// instructions (cachegrind, 10^5 rows of 6-digit cells).
-std::string_view trimmed(std::string_view cell) {
-  constexpr char above_white_space = '!';
-  if (!cell.empty() && cell.front() >= above_white_space && cell.back() >= above_white_space) {
-    return cell;
-  }
-  return without_white_space_around(cell);
-}
-
-// How R, pandas and spreadsheets write a value that is missing.
-bool is_missing_marker(std::string_view cell) {
-  constexpr std::array<std::string_view, 6> markers = {"NA", "N/A", "#N/A", "NULL", "null", "None"};
-  return std::find(markers.begin(), markers.end(), cell) != markers.end();
-}
-
 // A table's rows, computed with what its header gives the expression.
 class table {
  public:
-  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, complaints
-  table(expression& line, const table_options& chosen, output_block& answers, complaints& said)
-      : expr(line), options(chosen), out(answers), report(said), header(line, chosen, said) {}
+  table(const table_job& job, output_block& answers, complaints& said)
+      : expr(job.expr), options(job.options), out(answers), report(said), header(job, said) {}
 
-  int take_header(std::string_view text, const given_values& given) {
-    const int status = header.take(text, given);
-    reading = reading_for(options, header.separator());
+  void name_separator(char separator) { header.name_separator(separator); }
+  [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
+
+  int bind_header(std::string_view text) {
+    const int status = header.bind(text);
+    reading = cell_reading(options.dialect, header.separator());
     return status;
   }
-  [[nodiscard]] std::string_view boundaries() const { return header.boundaries(); }
-  [[nodiscard]] bool output_lost() const { return out.lost(); }
 
   // Writes the header with the appended column's name after it.
   void append_to_header(const table_record& record);
@@ -123,11 +56,14 @@ class table {
   // after the reason) or that is no row.
   bool compute(const table_record& record);
 
+  [[nodiscard]] bool output_lost() const { return out.lost(); }
+
  private:
   // A line that is no row: an empty line, or the line as it came.
   void pass_over(const table_record& record);
   bool read_cells(const table_record& record);
-  void refuse_cell(const column_use& use, std::string_view cell, std::size_t line);
+  void refuse_cell(const column_use& use, std::string_view cell, std::optional<double> number,
+                   std::size_t line);
   void write(const table_record& record, const double* result);
 
   expression& expr;
@@ -185,6 +121,7 @@ bool table::read_cells(const table_record& record) {
   } else {
     split_plain(record.text, header.separator(), cells);
   }
+  reading.settle_by(cells, record.line);
   const std::size_t columns = header.names().size();
   // R writes a name before each row, and no column name for it.
   if (first_row && cells.size() == columns + 1) {
@@ -207,15 +144,17 @@ bool table::read_cells(const table_record& record) {
 
 // Why the cell gives no number, the variable as the expression writes it with the cell as it
 // came, and the column: by number, and by its header's name where the variable's is not that.
-void table::refuse_cell(const column_use& use, std::string_view cell, std::size_t line) {
+void table::refuse_cell(const column_use& use, std::string_view cell, std::optional<double> number,
+                        std::size_t line) {
   const std::string_view bare = trimmed(cell);
   std::ostream& err = report.start(line);
+  const bool missing = !bare.empty() && reading.is_missing(bare, number);
   if (bare.empty()) {
     err << wording::empty_cell << ": " << use.name;
   } else {
-    err << (is_missing_marker(bare) ? wording::missing_value : wording::not_a_number) << ": "
-        << use.name << '=';
-    wording::write_visible(err, cell);
+    err << (missing ? wording::missing_value : wording::not_a_number) << ": " << use.name << '=';
+    // A cell that is not UTF-8 is Windows-1252, as a header is read: never raw bytes.
+    wording::write_visible(err, is_utf8(cell) ? std::string(cell) : windows_1252_in_utf8(cell));
   }
   err << wording::column_is << use.column + 1;
   const std::string_view name = header.names()[use.column];
@@ -223,9 +162,7 @@ void table::refuse_cell(const column_use& use, std::string_view cell, std::size_
     err << wording::column_list_separator;
     wording::write_visible(err, name);
   }
-  if (reading.comma_table && !reading.marks && bare.find(',') != std::string_view::npos) {
-    err << wording::comma_in_comma_table;
-  }
+  if (!missing) reading.explain(err, bare);
   err << ")\n";
 }
 
@@ -241,9 +178,9 @@ bool table::compute(const table_record& record) {
   }
   for (const column_use& use : header.uses()) {
     const std::string_view cell = trimmed(cells[use.column + row_name]);
-    const std::optional<double> number = cell.empty() ? std::nullopt : cell_number(cell, reading);
-    if (!number) {
-      refuse_cell(use, cells[use.column + row_name], record.line);
+    const std::optional<double> number = cell.empty() ? std::nullopt : reading.number(cell);
+    if (!number || (reading.declares_missing() && reading.is_missing(cell, number))) {
+      refuse_cell(use, cells[use.column + row_name], number, record.line);
       write(record, nullptr);
       return false;
     }
@@ -271,11 +208,8 @@ void table::write(const table_record& record, const double* result) {
   std::array<char, longest_number> number{};
   char* end = number.data();
   if (result != nullptr) end = format_number(number.data(), *result, options.digits);
-  // The spreadsheets that write ';' between cells write decimal commas, and read them back;
-  // a table whose decimal mark was named gets its results with it.
   const cell_separator separator = header.separator();
-  const bool semicolons = !separator.blank_runs && separator.character == ';';
-  const bool commas = options.decimal.value_or(semicolons ? ',' : '.') == ',';
+  const bool commas = reading.written_decimal() == ',';
   if (commas) std::replace(number.data(), end, '.', ',');
   const std::string_view written(number.data(), static_cast<std::size_t>(end - number.data()));
   out.put(record.text);
@@ -292,29 +226,23 @@ void table::write(const table_record& record, const double* result) {
   out.put(record.line_end);
 }
 
-// Refuses a UTF-16 input and takes a UTF-8 byte order mark away, saying so in `marked`; false
-// after a refusal.
-bool take_encoding(record_reader& records, complaints& report, bool& marked) {
+// Takes a byte order mark away, saying so in `marked`: UTF-8's, or UTF-16's, whose text is then
+// read through `decoded` as UTF-8.
+void read_byte_order_mark(record_reader& records, std::unique_ptr<utf16_input>& decoded,
+                          bool& marked) {
   const std::string_view start = records.peek(byte_order_mark.size());
-  for (const auto& [mark, name] :
-       {std::pair{utf16_le_mark, wording::utf16_le}, std::pair{utf16_be_mark, wording::utf16_be}}) {
-    if (start.starts_with(mark)) {
-      report.start() << wording::unread_encoding << name << wording::save_as_utf8 << '\n';
-      return false;
-    }
+  for (const std::string_view mark : {utf16_le_mark, utf16_be_mark}) {
+    if (!start.starts_with(mark)) continue;
+    records.skip(mark.size());
+    decoded =
+        std::make_unique<utf16_input>(records.input(), records.unread(), mark == utf16_be_mark);
+    records.read_through(decoded.get());
+    marked = true;
+    return;
   }
   marked = start.starts_with(byte_order_mark);
   if (marked) records.skip(byte_order_mark.size());
-  return true;
 }
-
-}  // namespace
-
-bool usable_separator(char separator) {
-  return separator != quote && separator != '\n' && separator != '\r';
-}
-
-namespace {
 
 // The lines before the header that are not the table's, --skip's and the comment lines: written
 // back as they came with --append, the input's byte order mark before them, once the header is
@@ -327,20 +255,20 @@ class preamble {
 
   void echo(const table_record& record) {
     if (!echoed) return;
-    take_mark();
+    hold_mark();
     held.append(record.text);
     held.append(record.line_end);
     if (held.size() > block_size) release();
   }
   // The header was taken.
   void release() {
-    take_mark();
+    hold_mark();
     out.put(held);
     held.clear();
   }
 
  private:
-  void take_mark() {
+  void hold_mark() {
     if (mark_pending) held.append(byte_order_mark);
     mark_pending = false;
   }
@@ -353,7 +281,7 @@ class preamble {
 
 // Reads a gzip'd table through zlib, in `inflated`, and refuses the other compressed ones; false
 // after a refusal.
-bool take_compression(record_reader& records, std::streambuf* raw,
+bool open_compression(record_reader& records, std::streambuf* raw,
                       std::unique_ptr<decompressed_input>& inflated, complaints& report) {
   std::string_view start = records.peek(1);
   std::optional<compression> format = compression_of(start, false);
@@ -383,20 +311,38 @@ int refuse_overlong(const record_reader& records, complaints& report) {
 
 // Reads the lines before the header and the header; false when the input ends first, after the
 // reason.
-bool read_header(record_reader& records, const table_options& options, preamble& before,
+// With --no-header the first record is the first row, and an input without one is a table
+// without rows.
+// Excel's first line "sep=;": the separator, named, and no header. Written back with --append.
+std::optional<char> read_separator_line(record_reader& records, preamble& before,
+                                        table_record& record) {
+  constexpr std::string_view named = "sep=";
+  const std::string_view start = records.unread();
+  const std::size_t past = named.size() + 1;
+  if (!start.starts_with(named) || start.size() < past || !usable_separator(start[past - 1]) ||
+      (start.size() > past && start[past] != '\n' && start[past] != '\r')) {
+    return std::nullopt;
+  }
+  const char separator = start[past - 1];
+  (void)records.next_line(record);
+  before.echo(record);
+  return separator;
+}
+
+bool read_header(record_reader& records, const table_dialect& dialect, preamble& before,
                  table_record& record, complaints& report) {
-  for (std::size_t skipped = 0; skipped < options.skip; ++skipped) {
+  for (std::size_t skipped = 0; skipped < dialect.skip; ++skipped) {
     if (!records.next_line(record)) break;
     before.echo(record);
   }
-  records.set_comment(options.comment);
-  if (options.header) return true;
+  records.set_comment(dialect.comment);
+  if (dialect.header) return true;
   bool read = records.next(record);
   for (; read && record.comment; read = records.next(record)) before.echo(record);
   if (records.overlong_record_line() != 0) {
     refuse_overlong(records, report);
   } else if (!read) {
-    report.say(status_failed, wording::no_header);
+    if (!dialect.no_header) report.say(status_failed, wording::no_header);
   } else if (record.unclosed_quote_line != 0) {
     report.say(status_failed, wording::unclosed_quote, {}, record.unclosed_quote_line);
   } else {
@@ -408,66 +354,75 @@ bool read_header(record_reader& records, const table_options& options, preamble&
 // Every row, as it comes. A function of its own, so that the compiler puts the rows' work in the
 // loop: in the function that reads the header too, the table of C0*exp(n*t) took 1.4% more
 // instructions (callgrind, 10^5 rows of 6-digit cells).
-int compute_rows(record_reader& records, table& rows, table_record& record) {
+// `record` is the first row already read when `first` says so (a table without a header).
+int compute_rows(record_reader& records, table& rows, table_record& record, bool first) {
   int status = status_answered;
   // A lost write ends the reading: a record cut short by it would complain of its cells.
-  while (records.next(record) && !rows.output_lost()) {
+  for (bool more = first || records.next(record); more && !rows.output_lost();
+       more = records.next(record)) {
     if (!rows.compute(record)) status = status_failed;
   }
   return status;
 }
 
-int read_table(record_reader& records, expression& e, const given_values& given,
-               const table_options& options, output_block& results, complaints& report) {
+int read_table(record_reader& records, const table_job& job, output_block& results,
+               complaints& report) {
+  const table_dialect& dialect = job.options.dialect;
   bool marked = false;
-  if (!take_encoding(records, report, marked)) return status_failed;
-  table rows(e, options, results, report);
+  std::unique_ptr<utf16_input> decoded;
+  read_byte_order_mark(records, decoded, marked);
+  records.find_line_ends();
+  table rows(job, results, report);
   table_record record;
   // A separator not given is not known before the header is read: a quote may follow any.
-  records.set_boundaries(options.separator ? std::string_view(&*options.separator, 1)
+  records.set_boundaries(dialect.separator ? std::string_view(&*dialect.separator, 1)
                                            : any_boundary);
-  preamble before(results, options.append.has_value(), marked);
-  if (!read_header(records, options, before, record, report)) return status_failed;
-  std::string_view header_text = options.header ? *options.header : record.text;
+  preamble before(results, job.options.append.has_value(), marked);
+  const std::optional<char> named = read_separator_line(records, before, record);
+  if (named && !dialect.separator) {
+    rows.name_separator(*named);
+    records.set_boundaries(rows.boundaries());
+  }
+  if (!read_header(records, dialect, before, record, report)) {
+    const bool no_rows =
+        dialect.no_header && records.overlong_record_line() == 0 && record.unclosed_quote_line == 0;
+    if (no_rows) before.release();
+    return no_rows ? status_answered : status_failed;
+  }
+  std::string_view header_text = dialect.header ? *dialect.header : record.text;
   // A header in Windows-1252, as a spreadsheet on Windows saves it, named and shown in UTF-8; the
   // rows keep their bytes.
   std::string in_utf8;
-  if (!is_utf8(header_text)) {
+  if (!dialect.no_header && !is_utf8(header_text)) {
     in_utf8 = windows_1252_in_utf8(header_text);
     header_text = in_utf8;
   }
-  const int header = rows.take_header(header_text, given);
+  const int header = rows.bind_header(header_text);
   if (header != status_answered) {
     // A title or a note before the header, as scientific data often starts.
-    if (header == status_failed && !options.comment && header_text.starts_with('#')) {
+    if (header == status_failed && !dialect.comment && header_text.starts_with('#')) {
       report.say(status_failed, wording::comment_hint);
     }
     return header;
   }
   // The input as it came, its mark included, for the programs that wrote it to read back.
   before.release();
-  if (!options.header && options.append) rows.append_to_header(record);
+  if (!dialect.header && !dialect.no_header && job.options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
-  const int status = compute_rows(records, rows, record);
+  const int status = compute_rows(records, rows, record, dialect.no_header);
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
   return status;
 }
 
 }  // namespace
 
-int run_table(expression& e, const given_values& given, const table_options& options,
-              // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): answers, then complaints
-              std::string_view source, std::istream& in, std::ostream& out, std::ostream& err) {
-  output_block results(out, &err);
-  complaints report(err, source, results);
-  if (options.separator && !usable_separator(*options.separator)) {
-    return report.say(status_bad_usage, wording::bad_separator,
-                      std::string_view(&*options.separator, 1));
-  }
+int read_table_stream(const table_job& job, std::string_view source, std::istream& in) {
+  output_block results(job.out, &job.err);
+  complaints report(job.err, source, results);
   record_reader records(in.rdbuf(), results);
   std::unique_ptr<decompressed_input> inflated;
-  if (!take_compression(records, in.rdbuf(), inflated, report)) return status_failed;
-  const int status = read_table(records, e, given, options, results, report);
+  if (!open_compression(records, in.rdbuf(), inflated, report)) return status_failed;
+  const int status = read_table(records, job, results, report);
   // The table read so far has had its results; its compressed bytes end with the reason, when
   // the reading went as far (a table refused at its header has no more to say).
   if (inflated && inflated->fault() && records.input_ended()) {

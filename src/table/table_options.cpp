@@ -1,32 +1,30 @@
-// The checks of what the command line hands the table mode, made in one place for the command
-// line, which makes them before any table is read, and for the table mode, which is also driven
-// without it.
+// The checks of a table's dialect, made in one place for the command line, which makes them
+// before any table is read, and for the table mode, which is also driven without it.
 #include "table/table_options.h"
 
-#include <algorithm>
-
-#include "wording/exit_status.h"
+#include "table/table_messages.h"
+#include "table/table_records.h"
 #include "wording/script_messages.h"
 
 namespace calcola {
 
-std::optional<std::size_t> given_values::index_of(const variable* named) const {
-  const auto found = std::find(variables.begin(), variables.end(), named);
-  if (named == nullptr || found == variables.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - variables.begin());
+bool usable_separator(char separator) {
+  return separator != quote && separator != '\n' && separator != '\r';
 }
 
-std::optional<column_choice_fault> check_column_choice(const expression& e,
-                                                       const given_values& given,
-                                                       const column_choice& choice) {
-  const std::optional<std::size_t> index = given.index_of(e.find_variable(choice.name));
-  if (!index) {
-    return column_choice_fault{status_failed, wording::not_in_expression, choice.name, {}};
+std::optional<dialect_fault> check_dialect(const table_dialect& dialect) {
+  if (dialect.separator && !usable_separator(*dialect.separator)) {
+    return dialect_fault{wording::bad_separator, {&*dialect.separator, 1}};
   }
-  if (!given.arguments[*index].empty()) {
-    return column_choice_fault{status_bad_usage, wording::value_for_column, given.arguments[*index],
-                               wording::see_help};
+  // A comment line is a whole line: no line break or quote marks it.
+  if (dialect.comment && !usable_separator(*dialect.comment)) {
+    return dialect_fault{wording::bad_comment, {&*dialect.comment, 1}};
   }
+  // A mark read two ways is what the two options are there to prevent.
+  if (dialect.decimal && dialect.decimal == dialect.thousands) {
+    return dialect_fault{wording::same_marks, {&*dialect.decimal, 1}};
+  }
+  if (dialect.header && dialect.no_header) return dialect_fault{wording::header_and_no_header, {}};
   return std::nullopt;
 }
 

@@ -14,13 +14,14 @@ namespace {
 
 constexpr std::string_view line_break = "\n";
 constexpr std::string_view cr_line_break = "\r\n";
+constexpr std::string_view lone_cr = "\r";
 
 // The line breaks before a quote that the input never closes.
-std::size_t line_breaks(std::string_view text) {
+std::size_t line_breaks(std::string_view text, char line_end) {
   std::size_t count = 0;
   const char* const end = text.data() + text.size();
   for (const char* at = text.data();; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    at = static_cast<const char*>(std::memchr(at, line_end, static_cast<std::size_t>(end - at)));
     if (at == nullptr) return count;
     ++count;
   }
@@ -28,7 +29,7 @@ std::size_t line_breaks(std::string_view text) {
 
 }  // namespace
 
-record_reader::record_reader(std::streambuf* input, output_block& pending)
+record_reader::record_reader(std::streambuf* input, before_reading& pending)
     : source(input), results(pending), block(block_size) {}
 
 std::string_view record_reader::peek(std::size_t count) {
@@ -55,19 +56,20 @@ inline bool record_reader::opens_cell(std::size_t at) const {
   return at == begin || boundaries.find(block[at - 1]) != std::string_view::npos;
 }
 
-inline void record_reader::take(table_record& record, std::size_t past, bool at_line_break) {
+inline void record_reader::hand_out(table_record& record, std::size_t past, bool at_line_break) {
   std::string_view text(block.data() + begin, past - begin);
   // A quote left open takes the input's last line break, which is still its line's end.
-  if (!at_line_break && text.ends_with('\n')) text.remove_suffix(1);
-  const bool cr = text.ends_with('\r');
+  if (!at_line_break && text.ends_with(line_end)) text.remove_suffix(1);
+  const bool cr = line_end == '\n' && text.ends_with('\r');
   if (cr) text.remove_suffix(1);
   record.text = text;
-  record.line_end = cr ? cr_line_break : line_break;
+  record.line_end = line_end == '\r' ? lone_cr : cr ? cr_line_break : line_break;
   record.line = line;
   record.quoted = quoted;
   record.unclosed_quote_line = 0;
   if (in_quote) {
-    record.unclosed_quote_line = line + line_breaks({block.data() + begin, opened_at - begin});
+    record.unclosed_quote_line =
+        line + line_breaks({block.data() + begin, opened_at - begin}, line_end);
   }
   line += 1 + breaks_in_quotes;
   begin = at_line_break ? past + 1 : past;
@@ -88,8 +90,8 @@ inline std::size_t record_reader::next_of(char byte, std::size_t from, std::size
 inline bool record_reader::pass_quoted() {
   for (;;) {
     const std::size_t at = next_of(quote, searched, quote_at);
-    for (std::size_t line_end = next_of('\n', searched, break_at); line_end < at;
-         line_end = next_of('\n', line_end + 1, break_at)) {
+    for (std::size_t past = next_of(line_end, searched, break_at); past < at;
+         past = next_of(line_end, past + 1, break_at)) {
       ++breaks_in_quotes;
     }
     // The byte after a quote tells "" from the closing quote.
@@ -129,7 +131,7 @@ inline bool record_reader::at_comment() {
 inline bool record_reader::read_record(table_record& record, bool as_line) {
   for (;;) {
     if (in_quote && !pass_quoted()) break;
-    const std::size_t past = next_of('\n', searched, break_at);
+    const std::size_t past = next_of(line_end, searched, break_at);
     const std::size_t opening = as_line ? past : opening_quote(searched, past);
     if (opening < past) {
       in_quote = true;
@@ -139,7 +141,7 @@ inline bool record_reader::read_record(table_record& record, bool as_line) {
       continue;
     }
     if (past < end) {
-      take(record, past, true);
+      hand_out(record, past, true);
       return true;
     }
     searched = end;
@@ -147,8 +149,24 @@ inline bool record_reader::read_record(table_record& record, bool as_line) {
   }
   // A last line without a line break is a line all the same; a quote left open runs to the end.
   if (begin == end || overlong_line != 0) return false;
-  take(record, end, false);
+  hand_out(record, end, false);
   return true;
+}
+
+// An old Mac file ends its lines with a lone CR: the first line's end tells, for the whole input.
+void record_reader::find_line_ends() {
+  for (;;) {
+    const std::string_view start = unread();
+    const std::size_t at = start.find_first_of("\r\n");
+    if (at != std::string_view::npos && (start[at] == '\n' || at + 1 < start.size())) {
+      if (start[at] == '\r' && start[at + 1] != '\n') line_end = '\r';
+      return;
+    }
+    if (peek(start.size() + 1).size() == start.size()) {
+      if (at != std::string_view::npos) line_end = '\r';
+      return;
+    }
+  }
 }
 
 bool record_reader::next_line(table_record& record) { return read_record(record, true); }
@@ -161,16 +179,11 @@ bool record_reader::next(table_record& record) {
 }
 
 // Appends what the stream has ready after the unfinished record, waiting for it if need be;
-// false at the end of input. The results gathered so far go to their stream first, and when the
-// stream has nothing ready, on to their file: a FIFO or a terminal given as a file may make the
-// read wait, as standard input may (whose buffer flushes the program's streams itself).
+// false at the end of input. A stream with nothing ready may make the read wait: a FIFO or a
+// terminal given as a file, as standard input.
 bool record_reader::refill() {
   if (source == nullptr) return false;
-  if (source->in_avail() > 0) {
-    results.flush();
-  } else {
-    results.flush_streams();
-  }
+  results.before_read(source->in_avail() <= 0);
   // At the end, the offsets stay as they are for the caller.
   if (std::streambuf::traits_type::eq_int_type(source->sgetc(),
                                                std::streambuf::traits_type::eof())) {
@@ -258,8 +271,8 @@ std::size_t unquote(std::string_view text, std::size_t at, std::string& unquoted
 // their closing quote: they are the text between the quotes, and only the others are copied into
 // `unquoted`, without their quotes. Copying every one took a table with a quoted name in every
 // row 4% more instructions (cachegrind, 10^5 rows of "Rossi, Mario" before C0, n and t).
-std::size_t take_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
-                             std::string& unquoted, std::vector<std::string_view>& cells) {
+std::size_t split_off_quoted_cell(std::string_view text, std::size_t at, cell_separator separator,
+                                  std::string& unquoted, std::vector<std::string_view>& cells) {
   const std::size_t closing = text.find(quote, at + 1);
   if (closing != std::string_view::npos && ends_cell(text, closing + 1, separator)) {
     cells.push_back(text.substr(at + 1, closing - at - 1));
@@ -289,7 +302,7 @@ bool split_quoted(std::string_view text, cell_separator separator, std::string& 
     if (separator.blank_runs && at == text.size()) break;
     std::size_t past = 0;
     if (at < text.size() && text[at] == quote) {
-      past = take_quoted_cell(text, at, separator, unquoted, cells);
+      past = split_off_quoted_cell(text, at, separator, unquoted, cells);
       if (past == std::string_view::npos) return false;
     } else {
       past = cell_end(text, at, separator);

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/output_block.h"
+#include "platform/standard_streams.h"
+#include "table/before_reading.h"
 
 namespace calcola {
 
@@ -41,8 +42,8 @@ struct cell_separator {
 // One record of the input. Its texts last until the reader's next call.
 struct table_record {
   std::string_view text;  // without its line break and a CR before that
-  // "\n" or "\r\n" as the line came; "\n" (or "\r\n" after a CR) where the input ends without one,
-  // so that a line written after it ends too.
+  // "\n", "\r\n" or "\r" as the line came; "\n" (or "\r\n" after a CR) where the input ends without
+  // one, so that a line written after it ends too.
   std::string_view line_end;
   std::size_t line = 0;  // the input line it starts on, from 1
   bool quoted = false;   // a cell of it starts with a quote: split_quoted reads its cells
@@ -67,9 +68,8 @@ inline constexpr std::size_t longest_record = std::size_t{16} << 20;
 // CPU time: the reason it stays is the records, not the speed.
 class record_reader {
  public:
-  // The results in `pending` go out before any wait for more input: a user who types rows, or a
-  // program that writes a row and then reads its result, sees each result at once.
-  record_reader(std::streambuf* input, output_block& pending);
+  // `pending` is told before every read, and whether the read may wait.
+  record_reader(std::streambuf* input, before_reading& pending);
 
   // The first `count` bytes of the input, or all of it when shorter, without taking them.
   std::string_view peek(std::size_t count);
@@ -80,8 +80,13 @@ class record_reader {
   void set_boundaries(std::string_view bytes) { boundaries = bytes; }
   // Reads from `input` from now on, its unread bytes dropped: a decompressor has taken them.
   void read_through(std::streambuf* input);
+  // What it reads from: null once the input has ended.
+  [[nodiscard]] std::streambuf* input() const { return source; }
   // What peek has read and nothing has taken.
   [[nodiscard]] std::string_view unread() const { return {block.data() + begin, end - begin}; }
+  // Reads as far as the first line's end, which says how every line ends: LF (CR LF), or a lone
+  // CR, as old Mac files write them.
+  void find_line_ends();
   // A line that starts with `mark` is then one record as it came, quotes and all.
   void set_comment(std::optional<char> mark) { comment_mark = mark; }
 
@@ -109,10 +114,10 @@ class record_reader {
   // Whether the quote at `at` opens a quoted cell.
   [[nodiscard]] bool opens_cell(std::size_t at) const;
   // The record from `begin` to `past` (a line break, or the end), and where the next one starts.
-  void take(table_record& record, std::size_t past, bool at_line_break);
+  void hand_out(table_record& record, std::size_t past, bool at_line_break);
 
   std::streambuf* source;  // null once the input has ended
-  output_block& results;
+  before_reading& results;
   std::string_view boundaries;
   std::optional<char> comment_mark;
   std::size_t overlong_line = 0;
@@ -126,6 +131,7 @@ class record_reader {
   std::size_t opened_at = 0;         // the quote that in_quote is inside of
   std::size_t line = 1;              // the line the next record starts on
   std::size_t breaks_in_quotes = 0;  // the line breaks that quoted cells of the record hold
+  char line_end = '\n';              // the byte that ends a line: LF, or CR in an old Mac file
   // Where the next line break and the next quote stand, as far as a search has found them, until
   // the block moves: a block without quotes is searched for one once, not once a record, and
   // the line break that ends a record with a quoted cell is searched for once. Searching again

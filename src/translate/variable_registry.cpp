@@ -38,4 +38,14 @@ int variable_registry::insert(std::unique_ptr<variable> v) {
   return merged;
 }
 
+std::vector<std::string> collect_variable_names(const variable_registry& registry) {
+  std::vector<std::string> names;
+  for (const auto& [key, v] : registry) {
+    if (!v->is_own_holder()) continue;
+    std::string name = v->get_name();
+    if (name != constant_name) names.push_back(std::move(name));
+  }
+  return names;
+}
+
 }  // namespace calcola

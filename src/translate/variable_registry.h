@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/variable.h"
 
@@ -47,5 +48,9 @@ class variable_registry {
  private:
   map_type entries;
 };
+
+// The names the dialogue asks for, in the registry's order: the variables that hold their own
+// number, without the constant's.
+[[nodiscard]] std::vector<std::string> collect_variable_names(const variable_registry& registry);
 
 }  // namespace calcola

@@ -32,7 +32,8 @@ using testing::child_process;
 
 // What --version prints: the version and the licence.
 constexpr const char* version_text =
-    "calcola " CALCOLA_VERSION "\n"
+    "calcola " CALCOLA_VERSION
+    "\n"
     "Copyright (C) 2026 gli sviluppatori di calcola\n"
     "Licenza GPL-3.0-or-later: GNU GPL versione 3 o successiva\n"
     "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
@@ -347,6 +348,21 @@ const table_case table_cases[] = {
      "",
      "calcola: carattere di commento non valido:  (vedi calcola --help)\n",
      misused},
+    {{"-t", "--header", "x", "--no-header", "x"},
+     "",
+     "",
+     "calcola: --header e --no-header insieme (vedi calcola --help)\n",
+     misused},
+    {{"--na", "-1", "x", "x=1"},
+     "",
+     "",
+     "calcola: opzione solo per le tabelle (-t): --na (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--na=-1", "--no-header", "-c", "x=1", "x*2"},
+     "5\n-1,00e+00\n",
+     "10\n\n",
+     "calcola: riga 2: valore mancante: x=-1,00e+00 (colonna 1)\n",
+     failed},
     {{"-t", "--skip", "due", "x"},
      "",
      "",

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calcola {
 namespace {
@@ -124,6 +126,52 @@ TEST(strtod_leading_number_test, reads_a_point_and_stops_at_a_comma_in_a_comma_l
     EXPECT_TRUE(same_number(leading_number(r.text), r.number));
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+}  // namespace calcola
+
+namespace calcola {
+namespace {
+
+// A table's numbers by their marks: one reading each, and none for a mark out of place.
+TEST(marked_number_test, reads_each_text_by_its_marks_alone) {
+  struct marked_case {
+    const char* text;
+    char decimal;
+    char thousands;
+    std::optional<double> expected;
+  };
+  constexpr char none = number_marks::no_thousands;
+  const std::vector<marked_case> cases = {
+      {"1.234,5", ',', '.', 1234.5},
+      {"-1,234,567.25e2", '.', ',', -123456725.0},
+      {"1\xC2\xA0"
+       "234,5",
+       ',', ' ', 1234.5},
+      {"31\xA0"
+       "889\xA0"
+       "923",
+       '.', ' ', 31889923.0},
+      {".5", ',', none, std::nullopt},
+      {",5", '.', none, std::nullopt},
+      {",5", ',', none, 0.5},
+      {"1,23", '.', ',', std::nullopt},
+      {"1234,567", '.', ',', std::nullopt},
+      {"1.5", ',', '.', std::nullopt},
+      {"nan(1)", '.', none, std::nullopt},
+      {"inf", ',', '.', HUGE_VAL},
+  };
+  for (const marked_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    number_marks marks;
+    marks.decimal = c.decimal;
+    marks.thousands = c.thousands;
+    bool is_number = false;
+    const double got = marked_number(c.text, marks, is_number);
+    EXPECT_EQ(is_number, c.expected.has_value());
+    EXPECT_EQ(got, c.expected.value_or(0.0));
+  }
 }
 
 }  // namespace

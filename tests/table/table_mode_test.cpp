@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/variable_dialogue.h"
 #include "table/table_records.h"
 #include "wording/exit_status.h"
 
@@ -62,6 +61,8 @@ struct table_case {
   std::optional<char> thousands{};
   std::optional<char> comment{};
   std::size_t skip = 0;
+  std::vector<std::string_view> missing{};
+  bool no_header = false;
 };
 
 struct outcome {
@@ -70,36 +71,33 @@ struct outcome {
   int status;
 };
 
-// The given values as the command line makes them: every variable the dialogue would ask for,
-// and the NAME=VALUE arguments.
+// The given values and options as the command line gives them, through the same front door.
 outcome run(const table_case& c, bool in_bytes) {
   expression e(c.expression);
+  std::ostringstream out;
+  std::ostringstream err;
   given_values given;
-  given.names = collect_variable_names(e.registry());
-  for (const std::string& name : given.names) given.variables.push_back(e.find_variable(name));
-  given.arguments.assign(given.names.size(), {});
-  for (const std::string_view assignment : c.assignments) {
-    const std::size_t equals = assignment.find('=');
-    variable* const named = e.find_variable(assignment.substr(0, equals));
-    named->set_value(std::stod(std::string(assignment.substr(equals + 1))));
-    const auto at = std::find(given.variables.begin(), given.variables.end(), named);
-    given.arguments[static_cast<std::size_t>(at - given.variables.begin())] = assignment;
+  if (const int status = give_values(e, c.expression, c.assignments, given, err);
+      status != status_answered) {
+    return {out.str(), err.str(), status};
   }
   table_options options;
   options.columns = c.columns;
-  options.separator = c.separator;
-  options.header = c.header;
   options.append = c.append;
-  options.decimal = c.decimal;
-  options.thousands = c.thousands;
-  options.comment = c.comment;
-  options.skip = c.skip;
+  table_dialect& dialect = options.dialect;
+  dialect.separator = c.separator;
+  dialect.header = c.header;
+  dialect.decimal = c.decimal;
+  dialect.thousands = c.thousands;
+  dialect.comment = c.comment;
+  dialect.skip = c.skip;
+  dialect.missing = c.missing;
+  dialect.no_header = c.no_header;
   std::istringstream whole(c.input);
   byte_by_byte bytes(c.input);
   std::istream pieces(&bytes);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = run_table(e, given, options, c.source, in_bytes ? pieces : whole, out, err);
+  table_job job{e, std::move(given), std::move(options), out, err};
+  const int status = run_table(job, c.source, in_bytes ? pieces : whole);
   return {out.str(), err.str(), status};
 }
 
@@ -223,7 +221,7 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expression = "detN+1",
        .input = header,
        .expected_out = "",
-       .expected_err = "calcola: variabile senza valore: detn" + columns,
+       .expected_err = "calcola: variabile senza valore: detN" + columns,
        .status = status_failed},
       {.what = "a column that is neither a name nor a number",
        .expression = "t",
@@ -268,27 +266,11 @@ TEST(table_mode_test, says_what_is_wrong_with_a_table_before_its_rows) {
        .expected_out = "",
        .expected_err = "calcola: manca l'intestazione della tabella\n",
        .status = status_failed},
-      {.what = "UTF-16, as a spreadsheet's Unicode text",
-       .expression = "x",
-       .input = std::string("\xFF\xFEx\0\n\0"
-                            "1\0\n\0",
-                            10),
-       .expected_out = "",
-       .expected_err =
-           "calcola: dati.txt: codifica non letta: UTF-16 LE (salvare la tabella in UTF-8)\n",
-       .status = status_failed,
-       .source = "dati.txt"},
-      {.what = "UTF-16 big-endian",
-       .expression = "x",
-       .input = std::string("\xFE\xFF\0x\0\n", 6),
-       .expected_out = "",
-       .expected_err = "calcola: codifica non letta: UTF-16 BE (salvare la tabella in UTF-8)\n",
-       .status = status_failed},
       {.what = "a separator that would cut quotes",
        .expression = "x",
        .input = "x\n1\n",
        .expected_out = "",
-       .expected_err = "calcola: separatore non valido: \"\n",
+       .expected_err = "calcola: separatore non valido: \" (vedi calcola --help)\n",
        .status = status_bad_usage,
        .separator = '"'},
   });
@@ -543,6 +525,270 @@ TEST(table_mode_test, reads_every_number_one_way) {
   });
 }
 
+// Every cell of a table by one decimal mark: the first row that shows it settles it, and a cell
+// that reads as two numbers is never guessed.
+TEST(table_mode_test, settles_one_decimal_mark_per_table) {
+  const std::string two_ways =
+      " (colonna 1; due letture: 1.234 con --decimal . o 1234 con --decimal , --thousands .)\n";
+  const std::string groups = " (colonna 1; le migliaia si leggono con --thousands .)\n";
+  expect_cases({
+      {.what = "a ';' table: 1.234 before and after a row that settles ','",
+       .expression = "x*y",
+       .input = "x;y\n1.234;2\n3,5;2\n1.234;2\n8.425.333;1\n120.447;1\n2.5;1\n",
+       .expected_out = "\n7\n\n\n\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1.234" + two_ways +
+                       "calcola: riga 4: valore non numerico: x=1.234" + groups +
+                       "calcola: riga 5: valore non numerico: x=8.425.333" + groups +
+                       "calcola: riga 6: valore non numerico: x=120.447" + groups +
+                       "calcola: riga 7: valore non numerico: x=2.5 (colonna 1; il segno decimale "
+                       "della tabella e' , dalla riga 3, questa cella si legge con --decimal .)\n",
+       .status = status_failed},
+      {.what = "the same column with --thousands .: one reading for all",
+       .expression = "x*y",
+       .input = "x;y\n1.234;2\n3,5;2\n8.425.333;1\n120.447;1\n",
+       .expected_out = "2468\n7\n8.42533e+06\n120447\n",
+       .expected_err = "",
+       .thousands = '.'},
+      {.what = "a ';' table leans to ',' for 293,465, unless its row shows a decimal point",
+       .expression = "x+y",
+       .input = "x;y\n293,465;0\n1,5;1\n",
+       .expected_out = "293.465\n2.5\n",
+       .expected_err = ""},
+      {.what = "a ';' row whose other cell shows '.' settles '.': 293,465 is then in groups",
+       .expression = "x+y",
+       .input = "x;y\n293,465;0.5\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=293,465 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n",
+       .status = status_failed},
+      {.what = "a tab table: a cell the expression does not use settles the mark too",
+       .expression = "x",
+       .input = "x\tnote\n1,234\t0,5\n1,234\tz\n9.867,08\tz\n",
+       .expected_out = "1.234\n1.234\n9867.08\n",
+       .expected_err = "",
+       .thousands = '.'},
+      {.what = "a tab table: both marks show the last as decimal; a mark twice marks groups",
+       .expression = "x",
+       .input = "x\ty\n1,234.5\t1\n3.14\t1\n1,234\t1\n0,5\t1\n",
+       .expected_out = "\n3.14\n\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1,234.5 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n"
+                       "calcola: riga 4: valore non numerico: x=1,234 (colonna 1; le migliaia si "
+                       "leggono con --thousands ,)\n"
+                       "calcola: riga 5: valore non numerico: x=0,5 (colonna 1; il segno decimale "
+                       "della tabella e' . dalla riga 2, questa cella si legge con --decimal ,)\n",
+       .status = status_failed},
+      {.what = "a ',' table reads '.' from the start; 8.425.333 names the option that reads it",
+       .expression = "x",
+       .input = "x,y\n1.234,1\n8.425.333,1\n",
+       .expected_out = "1.234\n\n",
+       .expected_err = "calcola: riga 3: valore non numerico: x=8.425.333" + groups,
+       .status = status_failed},
+      {.what = "--decimal settles the mark from the start, and blanks around a cell do not count",
+       .expression = "x",
+       .input = "x;y\n 1.234 ;1\n\t1,5;1\n",
+       .expected_out = "1.234\n\n",
+       .expected_err = "calcola: riga 3: valore non numerico: x=\\x091,5 (colonna 1)\n",
+       .status = status_failed,
+       .decimal = '.'},
+      {.what = "-a writes results with the table's mark once a row settles it",
+       .expression = "x/4",
+       .input = "x;y\n2;a\n0.5;b\n1,5;c\n",
+       .expected_out = "x;y;r\n2;a;0,5\n0.5;b;0.125\n1,5;c;\n",
+       .expected_err = "calcola: riga 4: valore non numerico: x=1,5 (colonna 1; il segno decimale "
+                       "della tabella e' . dalla riga 3, questa cella si legge con --decimal ,)\n",
+       .status = status_failed,
+       .append = "r"},
+      {.what = "--thousands space takes a Windows-1252 no-break space (byte A0)",
+       .expression = "x",
+       .input = "x;y\n31\xA0"
+                "889\xA0"
+                "923;1\n 1 234,5;1\n",
+       .expected_out = "3.18899e+07\n1234.5\n",
+       .expected_err = "",
+       .thousands = ' '},
+  });
+}
+
+TEST(table_mode_test, takes_declared_missing_values_and_headerless_files) {
+  expect_cases({
+      {.what = "--na by text and by number, with blanks around; NA as ever",
+       .expression = "x*y",
+       .input = "x;y\n-1,00e+00;1\n -999 ;2\n5; n.d. \n NA ;1\n-1,5;2\n",
+       .expected_out = "\n\n\n\n-3\n",
+       .expected_err = "calcola: riga 2: valore mancante: x=-1,00e+00 (colonna 1)\n"
+                       "calcola: riga 3: valore mancante: x= -999  (colonna 1)\n"
+                       "calcola: riga 4: valore mancante: y= n.d.  (colonna 2)\n"
+                       "calcola: riga 5: valore mancante: x= NA  (colonna 1)\n",
+       .status = status_failed,
+       .missing = {"-1", " n.d.", "-999"}},
+      {.what = "a header of numbers alone is taken for a row, and said so",
+       .expression = "v*1000",
+       .input = "1,2\n3,4\n",
+       .expected_out = "",
+       .expected_err = "calcola: la prima riga sembra di valori, non un'intestazione: con "
+                       "--no-header e' una riga\n",
+       .status = status_failed,
+       .columns = {{"v", "2"}}},
+      {.what = "--no-header: every line a row, columns by number, appended as they came",
+       .expression = "v*1000",
+       .input = "1,2\n3,4",
+       .expected_out = "1,2,2000\n3,4,4000\n",
+       .expected_err = "",
+       .columns = {{"v", "2"}},
+       .append = "r",
+       .no_header = true},
+      {.what = "--no-header on an empty input: no row, no complaint",
+       .expression = "v",
+       .input = "",
+       .expected_out = "",
+       .expected_err = "",
+       .assignments = {"v=1"},
+       .no_header = true},
+      {.what = "a header of years is a header when a variable takes its column by name",
+       .expression = "v",
+       .input = "2020;2021\n1;2\n",
+       .expected_out = "2\n",
+       .expected_err = "",
+       .columns = {{"v", "2021"}}},
+  });
+}
+
+TEST(table_mode_test, reads_lone_cr_line_ends_and_excels_separator_line) {
+  expect_cases({
+      {.what = "an old Mac file: every line ends with a lone CR",
+       .expression = "x*y",
+       .input = "x;y\r1;2\r\r3;z\r5;6",
+       .expected_out = "2\n\n\n30\n",
+       .expected_err = "calcola: riga 4: valore non numerico: y=z (colonna 2)\n",
+       .status = status_failed},
+      {.what = "with -a each line goes back with the end it came with",
+       .expression = "x*y",
+       .input = "x;y\r\"1\r2\";2\r3;4",
+       .expected_out = "x;y;r\r\"1\r2\";2;\r3;4;12\r",
+       .expected_err = "calcola: riga 2: valore non numerico: x=1\\x0d2 (colonna 1)\n",
+       .status = status_failed,
+       .append = "r"},
+      {.what = "CR LF and LF lines keep theirs",
+       .expression = "x",
+       .input = "x\r\n1\n2\r\n",
+       .expected_out = "x r\r\n1 1\n2 2\r\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "Excel's first line sep=; names the separator, and goes back with -a",
+       .expression = "x*y",
+       .input = "sep=;\r\nx;y,z\r\n1,5;2\r\n",
+       .expected_out = "",
+       .expected_err = "calcola: variabile senza valore: y; le colonne sono: 1 x, 2 y,z\n",
+       .status = status_failed},
+      {.what = "sep= after a byte order mark, written back with it",
+       .expression = "x*y",
+       .input = "\xEF\xBB\xBFsep=,\nx,y\n1.5,2\n",
+       .expected_out = "\xEF\xBB\xBFsep=,\nx,y,r\n1.5,2,3\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "-s wins over sep=, whose line is still no header",
+       .expression = "x*y",
+       .input = "sep=;\nx,y\n1,2\n",
+       .expected_out = "2\n",
+       .expected_err = "",
+       .separator = ','},
+  });
+}
+
+// Excel's "Unicode text": UTF-16 with a byte order mark, tab-separated, CR LF.
+std::string in_utf16(std::string_view ascii, bool big_endian) {
+  std::string units = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char byte : ascii) {
+    units += big_endian ? std::string{'\0', byte} : std::string{byte, '\0'};
+  }
+  return units;
+}
+
+TEST(table_mode_test, reads_utf16_and_shows_windows_1252_cells) {
+  const std::string table = "x\ty\r\n1,5\t2\r\n3\tz\r\n";
+  const std::string refused = "calcola: riga 3: valore non numerico: y=z (colonna 2)\n";
+  // U+00E9 and U+1F600 (a surrogate pair), and a lone high surrogate before "\t".
+  const std::string beyond = std::string(
+      "\xFF\xFE"
+      "x\0\t\0y\0\n\0"
+      "1\0\t\0z\0\xE9\0"
+      "\x3D\xD8\x00\xDE\n\0"
+      "2\0\x3D\xD8\t\0"
+      "1\0",
+      32);
+  expect_cases({
+      {.what = "UTF-16 LE, written back with -a as UTF-8 with its mark",
+       .expression = "x*y",
+       .input = in_utf16(table, false),
+       .expected_out = "\xEF\xBB\xBFx\ty\tr\r\n1,5\t2\t3\r\n3\tz\t\r\n",
+       .expected_err = refused,
+       .status = status_failed,
+       .append = "r"},
+      {.what = "UTF-16 BE",
+       .expression = "x*y",
+       .input = in_utf16(table, true),
+       .expected_out = "3\n\n",
+       .expected_err = refused,
+       .status = status_failed},
+      {.what = "past U+FFFF, and a lone surrogate read as U+FFFD",
+       .expression = "x*y",
+       .input = beyond,
+       .expected_out = "\n\n",
+       .expected_err = "calcola: riga 2: valore non numerico: y=z\xC3\xA9\xF0\x9F\x98\x80 "
+                       "(colonna 2)\ncalcola: riga 3: valore non numerico: x=2\xEF\xBF\xBD "
+                       "(colonna 1)\n",
+       .status = status_failed},
+      {.what = "a Windows-1252 cell is shown in UTF-8, never as raw bytes",
+       .expression = "x*y",
+       .input = "x;y\n1;z\xE9\xA0\n",
+       .expected_out = "\n",
+       .expected_err = "calcola: riga 2: valore non numerico: y=z\xC3\xA9\xC2\xA0 (colonna 2)\n",
+       .status = status_failed},
+  });
+}
+
+// Behaviours that work, each held by a case: found missing by mutating the table reading.
+TEST(table_mode_test, holds_the_edges_of_cells_and_quotes) {
+  std::string long_table = "x\n";
+  for (int row = 0; row < 20000; ++row) long_table += "1234\n";
+  long_table += "\"5\n6\n";
+  std::string long_out;
+  for (int row = 0; row < 20000; ++row) long_out += "1234\n";
+  expect_cases({
+      {.what = "blanks around a cell read with --decimal and --thousands",
+       .expression = "x+y",
+       .input = "x;y\n 1,5 ;\t2.000\t\n",
+       .expected_out = "2001.5\n",
+       .expected_err = "",
+       .decimal = ',',
+       .thousands = '.'},
+      {.what = "text after a closing quote is the same cell's",
+       .expression = "x*y",
+       .input = "x;y\n\"1\"2;1\n",
+       .expected_out = "12\n",
+       .expected_err = ""},
+      {.what = "a header whose quote is never closed",
+       .expression = "x*y",
+       .input = "\"x;y\n1;2\n",
+       .expected_out = "",
+       .expected_err = "calcola: riga 1: virgolette aperte e mai chiuse\n",
+       .status = status_failed},
+      {.what = "a quoted last cell with no final line break, written back with one",
+       .expression = "x*y",
+       .input = "x;y\n1;\"2\"",
+       .expected_out = "x;y;r\n1;\"2\";2\n",
+       .expected_err = "",
+       .append = "r"},
+      {.what = "a quote never closed past the first 64 KiB names its own line",
+       .expression = "x",
+       .input = long_table,
+       .expected_out = long_out + "\n",
+       .expected_err = "calcola: riga 20002: virgolette aperte e mai chiuse\n",
+       .status = status_failed},
+  });
+}
+
 TEST(table_mode_test, skips_comment_title_and_footer_lines) {
   // As scientific data comes: notes before the header, and a note among the rows.
   const std::string commented =
@@ -566,7 +812,7 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
        .expression = "T*P",
        .input = commented,
        .expected_out = "30390\n\n\n",
-       .expected_err = "calcola: dati.tsv: riga 6: valore non numerico: p=x (colonna 2)\n",
+       .expected_err = "calcola: dati.tsv: riga 6: valore non numerico: P=x (colonna 2)\n",
        .status = status_failed,
        .source = "dati.tsv",
        .comment = '#'},
@@ -590,7 +836,7 @@ TEST(table_mode_test, skips_comment_title_and_footer_lines) {
        .expression = "T*P",
        .input = commented,
        .expected_out = "",
-       .expected_err = "calcola: variabile senza valore: p; le colonne sono: 1 #, 2 Generated, "
+       .expected_err = "calcola: variabile senza valore: P; le colonne sono: 1 #, 2 Generated, "
                        "3 by, 4 logger, 5 v2.1, 6 on, 7 2026-03-01\n"
                        "calcola: la prima riga inizia con '#': --comment '#' salta le righe di "
                        "commento\n",
@@ -634,6 +880,17 @@ TEST(table_mode_test, reads_a_gzipd_table_as_the_table_it_holds) {
        .expected_out = "\xEF\xBB\xBFT;P;r\r\n300;101,3;600\r\n310;x;620\r\n",
        .expected_err = "",
        .append = "r"},
+      {.what = "a gzip'd UTF-16 BE table",
+       .expression = "x*2",
+       .input = gzipped(in_utf16("x\r\n1,5\r\n", true)),
+       .expected_out = "3\n",
+       .expected_err = ""},
+      {.what = "a damaged member: the rows before it, then the reason",
+       .expression = "x",
+       .input = gzipped("x\n1\n") + std::string("\x1F\x8B\x08\0\0\0\0\0\0\xFF\xFF\xFF\xFF", 14),
+       .expected_out = "1\n",
+       .expected_err = "calcola: dati gzip danneggiati: il resto non e' letto\n",
+       .status = status_failed},
       {.what = "two members one after the other, as cat a.gz b.gz makes",
        .expression = "x",
        .input = gzipped("x\n1\n") + gzipped("2\n"),
