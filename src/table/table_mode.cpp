@@ -465,15 +465,13 @@ piece_outcome compute_piece(const header_setup& setup, const table_piece& piece,
   return outcome;
 }
 
-// A piece's results and messages, in the order its rows wrote them.
-void replay(const std::vector<written_part>& written, output_block& results, std::ostream& err) {
+// A piece's results and messages, in the order its rows wrote them, straight to their streams:
+// its results are whole blocks already.
+void replay(const std::vector<written_part>& written, output_block& results, const table_job& job) {
+  results.flush();
   for (const written_part& part : written) {
-    if (!part.message) {
-      results.put(part.text);
-      continue;
-    }
-    results.flush();
-    err.write(part.text.data(), static_cast<std::streamsize>(part.text.size()));
+    std::ostream& stream = part.message ? job.err : job.out;
+    stream.write(part.text.data(), static_cast<std::streamsize>(part.text.size()));
   }
 }
 
@@ -581,7 +579,7 @@ int pieces_reading::run() {
     piece_outcome done = current.outcome.get();
     if (at == current.piece.start && line == current.piece.first_line &&
         rows.state() == current.assumed) {
-      replay(done.written, results, setup.job.err);
+      replay(done.written, results, setup.job);
       status = std::max(status, done.status);
       at = done.stop;
       line = done.stop_line;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/standard_streams.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -32,26 +34,29 @@ piece_cutter::piece_cutter(std::string_view already, std::streambuf* source, cha
       line(first_line) {}
 
 bool piece_cutter::next(table_piece& piece) {
-  while (held.size() < piece_size && input != nullptr) {
-    const std::size_t had = held.size();
-    held.resize(piece_size);
+  // The bytes after the last cut start the next piece: only they are copied, never a piece.
+  auto bytes = std::make_shared<std::string>(std::move(held));
+  held.clear();
+  while (bytes->size() < piece_size && input != nullptr) {
+    const std::size_t had = bytes->size();
+    bytes->resize(piece_size);
     const auto got = static_cast<std::size_t>(
-        input->sgetn(held.data() + had, static_cast<std::streamsize>(piece_size - had)));
-    held.resize(had + got);
+        input->sgetn(bytes->data() + had, static_cast<std::streamsize>(piece_size - had)));
+    bytes->resize(had + got);
     if (got == 0) input = nullptr;
   }
-  if (held.empty()) return false;
+  if (bytes->empty()) return false;
   // Just after the last line end; a piece without one is cut where it is, and its rows are then
   // read on one core.
-  const std::size_t last_end = held.rfind(end_byte);
+  const std::size_t last_end = bytes->rfind(end_byte);
   const bool whole = input == nullptr;
-  const std::size_t cut = whole || last_end == std::string::npos ? held.size() : last_end + 1;
-  auto bytes = std::make_shared<std::string>(held, 0, cut);
-  held.erase(0, cut);
+  const std::size_t cut = whole || last_end == std::string::npos ? bytes->size() : last_end + 1;
+  held.assign(*bytes, cut);
+  bytes->resize(cut);
   piece.bytes = bytes;
   piece.start = offset;
   piece.first_line = line;
-  piece.last = whole && held.empty();
+  piece.last = whole;
   offset += cut;
   line += static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), end_byte));
   return true;
@@ -88,7 +93,11 @@ std::vector<written_part> recorded_output::take() {
 
 std::streamsize recorded_output::sink::xsputn(const char* bytes, std::streamsize count) {
   if (count <= 0) return 0;
-  if (parts.empty() || parts.back().message != messages) parts.push_back({messages, {}});
+  // Parts of a block or so each: gathering all of a piece's results in one text took copies as
+  // it grew.
+  if (parts.empty() || parts.back().message != messages || parts.back().text.size() >= block_size) {
+    parts.push_back({messages, {}});
+  }
   parts.back().text.append(bytes, static_cast<std::size_t>(count));
   return count;
 }
