@@ -25,6 +25,7 @@ std::size_t usable_cores() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line end, the size, the first line
 piece_cutter::piece_cutter(std::string_view already, std::streambuf* source, char line_end,
                            std::size_t size, std::size_t first_line)
     : held(already),
