@@ -470,6 +470,8 @@ piece_outcome compute_piece(const header_setup& setup, const table_piece& piece,
 void replay(const std::vector<written_part>& written, output_block& results, const table_job& job) {
   results.flush();
   for (const written_part& part : written) {
+    // Once the results are lost, one core reads no further row either.
+    if (job.out.bad()) return;
     std::ostream& stream = part.message ? job.err : job.out;
     stream.write(part.text.data(), static_cast<std::streamsize>(part.text.size()));
   }
@@ -552,9 +554,21 @@ const table_piece* pieces_reading::piece_at(std::size_t offset) {
   }
 }
 
+// A regular file's read never waits: the streams are flushed as one core flushes them, at the
+// end, even where the pieces in memory run out before the next is asked for.
+class never_waits final : public before_reading {
+ public:
+  explicit never_waits(output_block& answers) : results(answers) {}
+  void before_read(bool /*may_wait*/) override { results.before_read(false); }
+
+ private:
+  output_block& results;
+};
+
 bool pieces_reading::read_here(std::size_t past, int& status) {
   piece_chain chain([this](std::size_t offset) { return piece_at(offset); }, at);
-  record_reader records(&chain, results);
+  never_waits pending_results(results);
+  record_reader records(&chain, pending_results);
   records.read_like(setup.records, line);
   records.set_boundaries(rows.boundaries());
   table_record record;
