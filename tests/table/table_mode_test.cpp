@@ -110,7 +110,10 @@ outcome run(const table_case& c, const reading& way) {
   options.piece_size = way.piece_size;
   table_job job{e, std::move(given), std::move(options), out, err, c.expression};
   if (way.jobs > 1) {
-    const std::string path = ::testing::TempDir() + "calcola_table_pieces.csv";
+    // A file of the test's own: tests run side by side.
+    const std::string path = ::testing::TempDir() + "calcola_pieces_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".csv";
     std::ofstream(path, std::ios::binary) << c.input;
     std::ifstream file(path, std::ios::binary);
     const int status = run_table(job, c.source, file, true);
