@@ -508,6 +508,9 @@ class pieces_reading {
   // Reads here from `at` to the first record that starts at or after `past`; false when a record
   // too long ended the reading.
   bool read_here(std::size_t past, int& status);
+  // Takes what another core computed of the piece where the records stopped, if what it assumed
+  // holds: false when it does not, or when no other core computed it.
+  bool take_computed(piece_in_flight& current, int& status);
 
   static constexpr std::size_t no_end = static_cast<std::size_t>(-1);
 
@@ -515,8 +518,9 @@ class pieces_reading {
   std::size_t cores;
   piece_cutter cutter;
   bool more = true;
-  std::size_t at = 0;  // where the records stopped, past the rows' start
-  std::size_t line;    // and the line of the next one
+  bool speculating = false;  // pieces cut from now on are computed on other cores
+  std::size_t at = 0;        // where the records stopped, past the rows' start
+  std::size_t line;          // and the line of the next one
   table& rows;
   output_block& results;
   complaints& report;
@@ -531,6 +535,10 @@ bool pieces_reading::launch() {
   if (!more || !cutter.next(piece)) {
     more = false;
     return false;
+  }
+  if (!speculating) {
+    pending.push_back({piece, rows.state(), {}});
+    return true;
   }
   auto promise = std::make_shared<std::promise<piece_outcome>>();
   pending.push_back({piece, rows.state(), promise->get_future()});
@@ -584,21 +592,37 @@ bool pieces_reading::read_here(std::size_t past, int& status) {
   return true;
 }
 
+bool pieces_reading::take_computed(piece_in_flight& current, int& status) {
+  if (!current.outcome.valid()) return false;
+  piece_outcome done = current.outcome.get();
+  if (at != current.piece.start || line != current.piece.first_line ||
+      !(rows.state() == current.assumed)) {
+    return false;
+  }
+  replay(done.written, results, setup.job);
+  status = std::max(status, done.status);
+  at = done.stop;
+  line = done.stop_line;
+  rows.take(done.left);
+  return true;
+}
+
 int pieces_reading::run() {
   int status = status_answered;
+  // The first piece is read here: its rows settle what the rows after them carry (the decimal
+  // mark, R's row names), so that the pieces after it assume what holds. Computed on a core of
+  // its own as well, with what the header left, the pieces after it were computed twice.
+  if (const table_piece* first = piece_at(0);
+      first != nullptr && !read_here(first->end(), status)) {
+    return status;
+  }
+  speculating = true;
   while (!rows.output_lost() && (!pending.empty() || launch())) {
     while (pending.size() < 2 * cores && launch()) {
     }
     piece_in_flight& current = pending.front();
-    piece_outcome done = current.outcome.get();
-    if (at == current.piece.start && line == current.piece.first_line &&
-        rows.state() == current.assumed) {
-      replay(done.written, results, setup.job);
-      status = std::max(status, done.status);
-      at = done.stop;
-      line = done.stop_line;
-      rows.take(done.left);
-    } else if (at < current.piece.end() && !read_here(current.piece.end(), status)) {
+    if (at < current.piece.end() && !take_computed(current, status) &&
+        !read_here(current.piece.end(), status)) {
       return status;
     }
     previous = std::move(current.piece);

@@ -26,6 +26,25 @@ std::size_t usable_cores() {
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line end, the size, the first line
+namespace {
+
+// How many times `byte` stands in `bytes`, in byte-wide sums that the compiler turns into vector
+// steps: std::count took 3 instructions a byte, 4% of all the table of C0*exp(n*t) took on two
+// cores (cachegrind, 10^6 rows), which the CPU time against one core pays.
+std::size_t count_of(std::string_view bytes, char byte) {
+  constexpr std::size_t run = 255;  // the most a byte-wide sum holds
+  std::size_t total = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += run) {
+    const std::string_view part = bytes.substr(at, run);
+    unsigned char found = 0;
+    for (const char each : part) found = static_cast<unsigned char>(found + (each == byte ? 1 : 0));
+    total += found;
+  }
+  return total;
+}
+
+}  // namespace
+
 piece_cutter::piece_cutter(std::string_view already, std::streambuf* source, char line_end,
                            std::size_t size, std::size_t first_line)
     : held(already),
@@ -59,7 +78,7 @@ bool piece_cutter::next(table_piece& piece) {
   piece.first_line = line;
   piece.last = whole;
   offset += cut;
-  line += static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), end_byte));
+  line += count_of(*bytes, end_byte);
   return true;
 }
 
