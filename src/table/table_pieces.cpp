@@ -25,7 +25,6 @@ std::size_t usable_cores() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line end, the size, the first line
 namespace {
 
 // How many times `byte` stands in `bytes`, in byte-wide sums that the compiler turns into vector
@@ -45,6 +44,7 @@ std::size_t count_of(std::string_view bytes, char byte) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the line end, the size, the first line
 piece_cutter::piece_cutter(std::string_view already, std::streambuf* source, char line_end,
                            std::size_t size, std::size_t first_line)
     : held(already),
