@@ -129,9 +129,7 @@ recorded_output::sink::int_type recorded_output::sink::overflow(int_type byte) {
   return byte;
 }
 
-worker_pool::worker_pool(std::size_t count) {
-  for (std::size_t made = 0; made < count; ++made) threads.emplace_back([this] { work(); });
-}
+worker_pool::worker_pool(std::size_t count) : size(count) {}
 
 worker_pool::~worker_pool() {
   {
@@ -143,6 +141,8 @@ worker_pool::~worker_pool() {
 }
 
 void worker_pool::run(std::function<void()> task) {
+  // Started with the first task: a table that fits in one piece starts none.
+  while (threads.size() < size) threads.emplace_back([this] { work(); });
   {
     const std::lock_guard<std::mutex> hold(lock);
     tasks.push_back(std::move(task));

@@ -131,6 +131,7 @@ class worker_pool {
   std::condition_variable waiting;
   std::deque<std::function<void()>> tasks;
   bool closing = false;
+  std::size_t size;
   std::vector<std::thread> threads;
 };
 
