@@ -3,16 +3,20 @@
 // separator by hand or guessed, the header given or read, the numbers' marks, comment lines and
 // lines skipped before the header, declared missing values, no header at all. The table reaches the
 // program once in pieces of a size the input decides and once a byte at a time, so that records,
-// quotes and line breaks fall across the ends of what each read returns; both runs must say the
-// same.
+// quotes and line breaks fall across the ends of what each read returns, and once from a file on
+// several cores, cut into pieces of a few bytes; every run must say the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "table/table_mode.h"
@@ -50,8 +54,19 @@ struct outcome {
 
 // Every variable takes a column (its header's own, or the first column chosen by number for
 // the first one): what the command line would give it.
+// A file of this process's own, which the several cores' run reads the table from.
+const std::string& table_file() {
+  static const std::string path = [] {
+    std::random_device seed;
+    return (std::filesystem::temp_directory_path() /
+            ("calcola_table_fuzz_" + std::to_string(seed()) + ".csv"))
+        .string();
+  }();
+  return path;
+}
+
 outcome run(const std::string& expression, std::string_view table,
-            const calcola::table_options& options, std::size_t piece) {
+            const calcola::table_options& options, std::size_t piece, std::size_t jobs = 1) {
   calcola::expression e(expression.c_str());
   if (e.code() != calcola::expression::ok) return {{}, {}, calcola::status_failed};
   std::ostringstream out;
@@ -60,9 +75,23 @@ outcome run(const std::string& expression, std::string_view table,
   if (calcola::give_values(e, expression, {}, given, err) != calcola::status_answered) {
     return {{}, {}, calcola::status_failed};
   }
+  calcola::table_job job{e, std::move(given), options, out, err, expression};
+  if (jobs > 1) {
+    job.options.jobs = jobs;
+    job.options.piece_size = piece;
+    std::ofstream(table_file(), std::ios::binary | std::ios::trunc)
+        .write(table.data(), static_cast<std::streamsize>(table.size()));
+    int status = calcola::status_answered;
+    {
+      std::ifstream file(table_file(), std::ios::binary);
+      status = calcola::run_table(job, {}, file, true);
+    }
+    std::error_code left;
+    std::filesystem::remove(table_file(), left);
+    return {out.str(), err.str(), status};
+  }
   pieces source(table, piece);
   std::istream in(&source);
-  calcola::table_job job{e, std::move(given), options, out, err};
   const int status = calcola::run_table(job, {}, in);
   return {out.str(), err.str(), status};
 }
@@ -115,8 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);
-  if (whole.out != bytes.out || whole.err != bytes.err || whole.status != bytes.status) {
-    std::abort();
+  const outcome cores = run(expression, table, options, 1 + size % 13, 2 + size % 3);
+  for (const outcome* other : {&bytes, &cores}) {
+    if (whole.out != other->out || whole.err != other->err || whole.status != other->status) {
+      std::abort();
+    }
   }
   if (whole.status < calcola::status_answered || whole.status > calcola::status_bad_usage) {
     std::abort();

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "table/table_messages.h"
 #include "wording/exit_status.h"
 #include "wording/script_messages.h"
 
@@ -204,6 +205,18 @@ int read_skip(std::string_view value, request& asked, std::ostream& err) {
   return status_answered;
 }
 
+// The value of --jobs: a number of cores, from 1.
+int read_jobs(std::string_view value, request& asked, std::ostream& err) {
+  std::size_t count = 0;
+  const char* const last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, count);
+  if (error != std::errc{} || end != last || count == 0) {
+    return bad_value(err, wording::bad_jobs, value);
+  }
+  asked.options.jobs = count;
+  return status_answered;
+}
+
 int read_missing(std::string_view value, request& asked, std::ostream& /*err*/) {
   asked.options.dialect.missing.push_back(value);
   return status_answered;
@@ -221,7 +234,7 @@ int read_version(std::string_view /*value*/, request& asked, std::ostream& /*err
   return status_answered;
 }
 
-constexpr std::array<option_row, 14> option_rows = {{
+constexpr std::array<option_row, 15> option_rows = {{
     {"-t", "--table", "", option_scope::general, read_table_flag,
      "calcola l'espressione per ogni riga di una tabella"},
     {"-d", "--digits", "N", option_scope::general, read_digits,
@@ -254,6 +267,9 @@ constexpr std::array<option_row, 14> option_rows = {{
     {"", "--na", "TESTO", option_scope::table_only, read_missing,
      "una cella uguale a TESTO, o al suo numero, e' un valore\n"
      "mancante, come NA (si puo' ripetere)"},
+    {"-j", "--jobs", "N", option_scope::table_only, read_jobs,
+     "calcola le righe di un file su N core (senza, su tutti\n"
+     "quelli disponibili; con 1, su uno solo)"},
     {"-h", "--help", "", option_scope::general, read_help, "mostra questo aiuto"},
     {"-V", "--version", "", option_scope::general, read_version, "mostra la versione"},
 }};

@@ -99,7 +99,7 @@ int run_request(request& asked, std::istream& in, std::ostream& out, std::ostrea
   int status = give_values(e, text, assignments, given, err);
   if (status != status_answered) return status;
   if (!asked.table) return evaluate_once(e, given, asked.options.digits, out, err);
-  table_job job{e, std::move(given), std::move(asked.options), out, err};
+  table_job job{e, std::move(given), std::move(asked.options), out, err, text};
   return run_tables(job, files, in);
 }
 

@@ -70,6 +70,9 @@ class cell_reading {
     return decimal.value_or(semicolon_table ? ',' : '.');
   }
 
+  // The same reading, the mark and where it was settled included.
+  bool operator==(const cell_reading&) const = default;
+
  private:
   [[nodiscard]] std::string_view without_other_groups(std::string_view cell,
                                                       std::string& plain) const;

@@ -21,7 +21,7 @@ constexpr std::string_view standard_input_name = "-";
 int check_job(table_job& job) {
   if (const std::optional<dialect_fault> fault = check_dialect(job.options.dialect)) {
     return wording::complain(job.err, status_bad_usage, fault->message, fault->subject,
-                          wording::see_help);
+                             wording::see_help);
   }
   return check_columns(job.expr, job.given, job.options.columns, job.err);
 }
@@ -53,8 +53,10 @@ int read_table_file(const table_job& job, std::string_view file, std::istream& i
   if (!table.is_open()) {
     return refuse_file(job.err, file, std::error_code(errno, std::generic_category()));
   }
+  std::error_code not_regular;
+  const bool regular = std::filesystem::is_regular_file(path, not_regular);
   try {
-    return read_table_stream(job, file, table);
+    return read_table_stream(job, file, table, regular);
   } catch (const std::ios_base::failure& failure) {
     return refuse_file(job.err, file, failure.code());
   }
@@ -74,9 +76,9 @@ int run_tables(table_job& job, std::span<const std::string_view> files, std::ist
   return status;
 }
 
-int run_table(table_job& job, std::string_view source, std::istream& in) {
+int run_table(table_job& job, std::string_view source, std::istream& in, bool regular_file) {
   if (const int status = check_job(job); status != status_answered) return status;
-  return read_table_stream(job, source, in);
+  return read_table_stream(job, source, in, regular_file);
 }
 
 }  // namespace calcola

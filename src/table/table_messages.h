@@ -58,6 +58,7 @@ inline constexpr std::string_view header_is_a_row =
 // After a header that gives no column, when its line starts with '#'.
 inline constexpr std::string_view comment_hint =
     "la prima riga inizia con '#': --comment '#' salta le righe di commento";
+inline constexpr std::string_view bad_jobs = "numero di core non valido: ";
 inline constexpr std::string_view compressed_table = "tabella compressa con ";
 inline constexpr std::string_view compressed_not_read =
     ", che calcola non legge: decomprimerla con ";

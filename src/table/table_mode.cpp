@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "table/output_block.h"
 #include "table/table_header.h"
 #include "table/table_messages.h"
+#include "table/table_pieces.h"
 #include "table/table_records.h"
 #include "table/utf16_input.h"
 #include "wording/exit_status.h"
@@ -33,6 +37,13 @@ namespace {
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_le_mark = "\xFF\xFE";
 constexpr std::string_view utf16_be_mark = "\xFE\xFF";
+
+// Where the table comes from: its name in messages, and whether it is a regular file read as it
+// is, which several cores may read in pieces.
+struct table_source {
+  std::string_view name;
+  bool regular_file = false;
+};
 
 // A table's rows, computed with what its header gives the expression.
 class table {
@@ -57,6 +68,23 @@ class table {
   bool compute(const table_record& record);
 
   [[nodiscard]] bool output_lost() const { return out.lost(); }
+
+  // What the rows read so far leave for the next ones: the decimal mark a row settled, and
+  // whether the first row gave every row an R row name.
+  struct carried {
+    cell_reading reading;
+    std::size_t row_name = 0;
+    std::size_t row_name_line = 0;
+    bool first_row = true;
+    bool operator==(const carried&) const = default;
+  };
+  [[nodiscard]] carried state() const { return {reading, row_name, row_name_line, first_row}; }
+  void take(const carried& rows_before) {
+    reading = rows_before.reading;
+    row_name = rows_before.row_name;
+    row_name_line = rows_before.row_name_line;
+    first_row = rows_before.first_row;
+  }
 
  private:
   // A line that is no row: an empty line, or the line as it came.
@@ -365,8 +393,257 @@ int compute_rows(record_reader& records, table& rows, table_record& record, bool
   return status;
 }
 
+// What the header settled, for each core to set up its own table as the header's reader did.
+struct header_setup {
+  const table_job& job;
+  std::string_view source;
+  std::string text;
+  std::optional<char> named;     // by a first line "sep=C"
+  const record_reader& records;  // its line ends, boundaries and comment mark
+};
+
+// What a piece's rows gave, computed as if a record started where the piece starts, on its first
+// line, with the rows before it leaving `assumed`.
+struct piece_outcome {
+  std::vector<written_part> written;
+  int status = status_answered;
+  // Where its records stopped: at its end, or before a record that its end cut.
+  std::size_t stop = 0;
+  std::size_t stop_line = 0;
+  table::carried left;
+};
+
+struct piece_in_flight {
+  table_piece piece;
+  table::carried assumed;
+  std::future<piece_outcome> outcome;
+};
+
+// Each core translates the expression for itself, gives it the same values, and binds the same
+// header: an expression holds its variables' numbers, so that two cores cannot share one.
+piece_outcome compute_piece(const header_setup& setup, const table_piece& piece,
+                            const table::carried& assumed) {
+  piece_outcome outcome;
+  recorded_output written;
+  const std::string text(setup.job.text);
+  expression own_expression(text.c_str());
+  given_values given;
+  std::vector<std::string_view> assignments;
+  for (const std::string_view assignment : setup.job.given.arguments) {
+    if (!assignment.empty()) assignments.push_back(assignment);
+  }
+  (void)give_values(own_expression, text, assignments, given, written.messages());
+  const table_job own{own_expression,    std::move(given),   setup.job.options,
+                      written.results(), written.messages(), setup.job.text};
+  {
+    output_block block(own.out, &own.err);
+    complaints report(own.err, setup.source, block);
+    table rows(own, block, report);
+    if (setup.named) rows.name_separator(*setup.named);
+    (void)rows.bind_header(setup.text);
+    // The header was bound and its messages given once, by the first reading.
+    (void)written.take();
+    rows.take(assumed);
+    memory_input input(*piece.bytes);
+    record_reader records(&input, block);
+    records.read_like(setup.records, piece.first_line);
+    records.set_boundaries(rows.boundaries());
+    table_record record;
+    for (;;) {
+      const std::size_t at = records.position();
+      const std::size_t line = records.line_number();
+      if (!records.next(record) || (records.cut_short() && !piece.last)) {
+        outcome.stop = piece.start + at;
+        outcome.stop_line = line;
+        break;
+      }
+      if (!rows.compute(record)) outcome.status = status_failed;
+    }
+    outcome.left = rows.state();
+  }
+  outcome.written = written.take();
+  return outcome;
+}
+
+// A piece's results and messages, in the order its rows wrote them, straight to their streams:
+// its results are whole blocks already.
+void replay(const std::vector<written_part>& written, output_block& results, const table_job& job) {
+  results.flush();
+  for (const written_part& part : written) {
+    // Once the results are lost, one core reads no further row either.
+    if (job.out.bad()) return;
+    std::ostream& stream = part.message ? job.err : job.out;
+    stream.write(part.text.data(), static_cast<std::streamsize>(part.text.size()));
+  }
+}
+
+// The rows of a regular file after its header, on several cores: the rest of the file is cut into
+// pieces just after line ends, and each piece is computed on a core of its own as if a record
+// started there with the rows before it leaving what the last piece taken left. The pieces are
+// then taken in order, each only where the one before (or the reading on this core) stopped
+// exactly at its start, on its first line, and left what it assumed; any other stretch (a quoted
+// cell across a cut, a mark settled late) is read here, on one core, by the same reader, from
+// where the records truly stopped to the first record that starts at or after the piece's end.
+// At most two pieces for each core are held, beside the longest record a stretch read here
+// needs.
+class pieces_reading {
+ public:
+  pieces_reading(const header_setup& header, std::size_t jobs, record_reader& records,
+                 table& computed, output_block& answers, complaints& said)
+      : setup(header),
+        cores(jobs),
+        cutter(records.unread(), records.input(), records.line_end_byte(),
+               header.job.options.piece_size, records.line_number()),
+        line(records.line_number()),
+        rows(computed),
+        results(answers),
+        report(said),
+        pool(jobs) {}
+
+  int run();
+
+ private:
+  bool launch();
+  const table_piece* piece_at(std::size_t offset);
+  // Reads here from `at` to the first record that starts at or after `past`; false when a record
+  // too long ended the reading.
+  bool read_here(std::size_t past, int& status);
+  // Takes what another core computed of the piece where the records stopped, if what it assumed
+  // holds: false when it does not, or when no other core computed it.
+  bool take_computed(piece_in_flight& current, int& status);
+
+  static constexpr std::size_t no_end = static_cast<std::size_t>(-1);
+
+  const header_setup& setup;
+  std::size_t cores;
+  piece_cutter cutter;
+  bool more = true;
+  bool speculating = false;  // pieces cut from now on are computed on other cores
+  std::size_t at = 0;        // where the records stopped, past the rows' start
+  std::size_t line;          // and the line of the next one
+  table& rows;
+  output_block& results;
+  complaints& report;
+  table_piece previous;  // the last piece taken, for a record that runs over its end
+  std::deque<piece_in_flight> pending;
+  // Last, so that its threads end before what they write into goes.
+  worker_pool pool;
+};
+
+bool pieces_reading::launch() {
+  table_piece piece;
+  if (!more || !cutter.next(piece)) {
+    more = false;
+    return false;
+  }
+  if (!speculating) {
+    pending.push_back({piece, rows.state(), {}});
+    return true;
+  }
+  auto promise = std::make_shared<std::promise<piece_outcome>>();
+  pending.push_back({piece, rows.state(), promise->get_future()});
+  pool.run([this, piece, assumed = pending.back().assumed, promise] {
+    try {
+      promise->set_value(compute_piece(setup, piece, assumed));
+    } catch (...) {
+      promise->set_exception(std::current_exception());
+    }
+  });
+  return true;
+}
+
+const table_piece* pieces_reading::piece_at(std::size_t offset) {
+  if (previous.bytes && offset >= previous.start && offset < previous.end()) return &previous;
+  for (;;) {
+    for (const piece_in_flight& flight : pending) {
+      if (offset >= flight.piece.start && offset < flight.piece.end()) return &flight.piece;
+    }
+    if (!launch()) return nullptr;
+  }
+}
+
+// A regular file's read never waits: the streams are flushed as one core flushes them, at the
+// end, even where the pieces in memory run out before the next is asked for.
+class never_waits final : public before_reading {
+ public:
+  explicit never_waits(output_block& answers) : results(answers) {}
+  void before_read(bool /*may_wait*/) override { results.before_read(false); }
+
+ private:
+  output_block& results;
+};
+
+bool pieces_reading::read_here(std::size_t past, int& status) {
+  piece_chain chain([this](std::size_t offset) { return piece_at(offset); }, at);
+  never_waits pending_results(results);
+  record_reader records(&chain, pending_results);
+  records.read_like(setup.records, line);
+  records.set_boundaries(rows.boundaries());
+  table_record record;
+  while (at + records.position() < past && !rows.output_lost() && records.next(record)) {
+    if (!rows.compute(record)) status = status_failed;
+  }
+  if (records.overlong_record_line() != 0) {
+    status = refuse_overlong(records, report);
+    return false;
+  }
+  at += records.position();
+  line = records.line_number();
+  return true;
+}
+
+bool pieces_reading::take_computed(piece_in_flight& current, int& status) {
+  if (!current.outcome.valid()) return false;
+  piece_outcome done = current.outcome.get();
+  if (at != current.piece.start || line != current.piece.first_line ||
+      !(rows.state() == current.assumed)) {
+    return false;
+  }
+  replay(done.written, results, setup.job);
+  status = std::max(status, done.status);
+  at = done.stop;
+  line = done.stop_line;
+  rows.take(done.left);
+  return true;
+}
+
+int pieces_reading::run() {
+  int status = status_answered;
+  // The first piece is read here: its rows settle what the rows after them carry (the decimal
+  // mark, R's row names), so that the pieces after it assume what holds. Computed on a core of
+  // its own as well, with what the header left, the pieces after it were computed twice.
+  if (const table_piece* first = piece_at(0);
+      first != nullptr && !read_here(first->end(), status)) {
+    return status;
+  }
+  speculating = true;
+  while (!rows.output_lost() && (!pending.empty() || launch())) {
+    while (pending.size() < 2 * cores && launch()) {
+    }
+    piece_in_flight& current = pending.front();
+    if (at < current.piece.end() && !take_computed(current, status) &&
+        !read_here(current.piece.end(), status)) {
+      return status;
+    }
+    previous = std::move(current.piece);
+    pending.pop_front();
+  }
+  // A last record that its piece's end cut, where the input's end was not known yet.
+  if (!rows.output_lost() && !read_here(no_end, status)) return status;
+  results.before_read(true);
+  return status;
+}
+
+// Whether the rows may be cut into pieces for several cores: a regular file read as it is, and
+// more than one core asked. Other inputs keep their promise, each result out before more input
+// is waited for.
+std::size_t cores_for(const table_job& job, bool regular_file, bool decoded) {
+  if (!regular_file || decoded || job.text.empty()) return 1;
+  return job.options.jobs == 0 ? usable_cores() : job.options.jobs;
+}
+
 int read_table(record_reader& records, const table_job& job, output_block& results,
-               complaints& report) {
+               complaints& report, const table_source& input) {
   const table_dialect& dialect = job.options.dialect;
   bool marked = false;
   std::unique_ptr<utf16_input> decoded;
@@ -409,6 +686,14 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
   before.release();
   if (!dialect.header && !dialect.no_header && job.options.append) rows.append_to_header(record);
   records.set_boundaries(rows.boundaries());
+  if (const std::size_t cores = cores_for(job, input.regular_file, decoded != nullptr); cores > 1) {
+    int status = status_answered;
+    if (dialect.no_header && !rows.output_lost() && !rows.compute(record)) status = status_failed;
+    const header_setup setup{job, input.name, std::string(header_text),
+                             dialect.separator ? std::optional<char>{} : named, records};
+    pieces_reading pieces(setup, cores, records, rows, results, report);
+    return std::max(status, pieces.run());
+  }
   const int status = compute_rows(records, rows, record, dialect.no_header);
   if (records.overlong_record_line() != 0) return refuse_overlong(records, report);
   return status;
@@ -416,13 +701,15 @@ int read_table(record_reader& records, const table_job& job, output_block& resul
 
 }  // namespace
 
-int read_table_stream(const table_job& job, std::string_view source, std::istream& in) {
+int read_table_stream(const table_job& job, std::string_view source, std::istream& in,
+                      bool regular_file) {
   output_block results(job.out, &job.err);
   complaints report(job.err, source, results);
   record_reader records(in.rdbuf(), results);
   std::unique_ptr<decompressed_input> inflated;
   if (!open_compression(records, in.rdbuf(), inflated, report)) return status_failed;
-  const int status = read_table(records, job, results, report);
+  const int status =
+      read_table(records, job, results, report, {source, regular_file && inflated == nullptr});
   // The table read so far has had its results; its compressed bytes end with the reason, when
   // the reading went as far (a table refused at its header has no more to say).
   if (inflated && inflated->fault() && records.input_ended()) {

@@ -21,10 +21,12 @@ namespace calcola {
 // its result.
 int run_tables(table_job& job, std::span<const std::string_view> files, std::istream& in);
 
-// The same for the one table in `in`, named `source` in messages (empty for standard input).
-int run_table(table_job& job, std::string_view source, std::istream& in);
+// The same for the one table in `in`, named `source` in messages (empty for standard input); a
+// regular file's rows may be read on several cores.
+int run_table(table_job& job, std::string_view source, std::istream& in, bool regular_file = false);
 
-// One table, for a job already checked.
-int read_table_stream(const table_job& job, std::string_view source, std::istream& in);
+// One table, for a job already checked; a regular file's rows may be read on several cores.
+int read_table_stream(const table_job& job, std::string_view source, std::istream& in,
+                      bool regular_file = false);
 
 }  // namespace calcola

@@ -51,6 +51,10 @@ struct dialect_fault {
 // False for a separator or comment mark that would cut quoted cells or lines: '"', CR and LF.
 [[nodiscard]] bool usable_separator(char separator);
 
+// The size of the pieces a regular file's rows are cut into, for several cores: large enough that
+// a piece's own setup (its expression translated, its header bound) is lost in its rows' work.
+inline constexpr std::size_t default_piece_size = std::size_t{1} << 20;
+
 // How the table is read and its results written.
 struct table_options {
   int digits = default_digits;
@@ -58,6 +62,11 @@ struct table_options {
   table_dialect dialect;
   // The name of a last column that holds the result, after each input line as it came.
   std::optional<std::string_view> append;
+  // How many cores compute a regular file's rows: 0 for every one the process may run on.
+  std::size_t jobs = 0;
+  // The size of the pieces a file is cut into for them; tests make it tiny, so that the cuts
+  // fall inside quoted cells, comment lines and CR LF pairs.
+  std::size_t piece_size = default_piece_size;
 };
 
 // One expression over tables: everything the table mode needs, from the command line or from a
@@ -68,6 +77,8 @@ struct table_job {
   table_options options;
   std::ostream& out;  // the results
   std::ostream& err;  // the complaints
+  // The expression as written, from which each core translates its own; without it, one core.
+  std::string_view text{};
 };
 
 }  // namespace calcola

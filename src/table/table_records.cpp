@@ -40,7 +40,7 @@ std::string_view record_reader::peek(std::size_t count) {
 
 void record_reader::read_through(std::streambuf* input) {
   source = input;
-  begin = end = searched = 0;
+  begin = end = searched = bytes_taken = 0;
   break_at = quote_at = unknown;
 }
 
@@ -72,6 +72,7 @@ inline void record_reader::hand_out(table_record& record, std::size_t past, bool
         line + line_breaks({block.data() + begin, opened_at - begin}, line_end);
   }
   line += 1 + breaks_in_quotes;
+  unbroken = !at_line_break;
   begin = at_line_break ? past + 1 : past;
   searched = begin;
   in_quote = false;
@@ -208,7 +209,10 @@ bool record_reader::refill() {
   }
   const std::streamsize ready = std::max<std::streamsize>(source->in_avail(), 1);
   const auto room = static_cast<std::streamsize>(block.size() - end);
-  end += static_cast<std::size_t>(source->sgetn(block.data() + end, std::min(ready, room)));
+  const auto got =
+      static_cast<std::size_t>(source->sgetn(block.data() + end, std::min(ready, room)));
+  end += got;
+  bytes_taken += got;
   return true;
 }
 

@@ -99,6 +99,23 @@ class record_reader {
   // The line where a record longer than longest_record started, or 0.
   [[nodiscard]] std::size_t overlong_record_line() const { return overlong_line; }
 
+  // For a reader that takes up the records where another one's input was cut: its line ends,
+  // boundaries and comment mark, with the next record starting on `first_line`.
+  void read_like(const record_reader& other, std::size_t first_line) {
+    boundaries = other.boundaries;
+    comment_mark = other.comment_mark;
+    line_end = other.line_end;
+    line = first_line;
+  }
+  // The byte that ends a line: LF, or CR in an old Mac file.
+  [[nodiscard]] char line_end_byte() const { return line_end; }
+  // The line the next record starts on.
+  [[nodiscard]] std::size_t line_number() const { return line; }
+  // How many bytes of the input come before the next record (after a record was handed out).
+  [[nodiscard]] std::size_t position() const { return bytes_taken - (end - begin); }
+  // Whether the last record handed out ended with the input rather than with a line break.
+  [[nodiscard]] bool cut_short() const { return unbroken; }
+
  private:
   bool refill();
   // Whether the next record starts with the comment mark.
@@ -122,6 +139,8 @@ class record_reader {
   std::optional<char> comment_mark;
   std::size_t overlong_line = 0;
   bool ended = false;
+  bool unbroken = false;
+  std::size_t bytes_taken = 0;  // from the input
   std::vector<char> block;
   std::size_t begin = 0;  // the unread part of the block
   std::size_t end = 0;

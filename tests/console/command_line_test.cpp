@@ -477,6 +477,18 @@ const table_case table_cases[] = {
      "",
      "calcola: numero di cifre non valido: 18 (vedi calcola --help)\n",
      misused},
+    // Cores: from 1; standard input is read on one, as it comes.
+    {{"-t", "-j", "0", "x"},
+     "x\n3\n",
+     "",
+     "calcola: numero di core non valido: 0 (vedi calcola --help)\n",
+     misused},
+    {{"-t", "--jobs=due", "x"},
+     "x\n3\n",
+     "",
+     "calcola: numero di core non valido: due (vedi calcola --help)\n",
+     misused},
+    {{"-t", "-j", "3", "x*2"}, "x\n3\n4\n", "6\n8\n", "", succeeded},
     {{"-t", "x"}, "x\nnan\n-NaN\n", "nan\n-nan\n", "", succeeded},
     // A cell is all its bytes: a zero byte makes it no number; and never "nan(...)".
     {{"-t", "x"},
@@ -632,6 +644,34 @@ TEST(command_line_test, a_table_is_read_whole_across_the_blocks_it_comes_in) {
     EXPECT_TRUE(got.out == expected) << "the results differ";
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, succeeded);
+  }
+}
+
+// A file of several pieces reads on several cores as on one: R's row names, a decimal comma
+// settled a few rows in, quoted cells with line breaks, CR LF, comment lines and a bad cell.
+TEST(command_line_test, a_file_on_several_cores_reads_as_on_one) {
+  const scratch_folder folder("calcola_cores_test");
+  std::string input = "# misure\r\nx;y\r\n";
+  for (int row = 0; row < 120'000; ++row) {
+    const std::string name = row % 9 == 0 ? "\"r\r\n" + std::to_string(row) + "\"" : "r";
+    const std::string x = row < 5 ? std::to_string(row) : std::to_string(row) + ",5";
+    input.append(name).append(";").append(row % 10'007 == 3 ? "NA" : x).append(";");
+    input.append(std::to_string(row % 7)).append(row % 5'003 == 0 ? "\r\n# nota\r\n" : "\r\n");
+  }
+  const std::string file = folder.write("misure.csv", input);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--comment", "#"}, {"--comment", "#", "-a", "r"}, {}}) {
+    std::vector<std::string> one = {"-t", "-j", "1", "x*y", file};
+    one.insert(one.end(), options.begin(), options.end());
+    std::vector<std::string> three = one;
+    three[2] = "3";
+    const outcome expected = run_program(one);
+    SCOPED_TRACE(shown(three));
+    for (const outcome& got : {run_program(three), run_in_process(three)}) {
+      EXPECT_TRUE(got.out == expected.out) << "the results differ";
+      EXPECT_EQ(got.err, expected.err);
+      EXPECT_EQ(got.status, expected.status);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -72,7 +73,19 @@ struct outcome {
 };
 
 // The given values and options as the command line gives them, through the same front door.
-outcome run(const table_case& c, bool in_bytes) {
+// How a case's table is read: as a stream, whole or a byte at a time, or from a regular file on
+// some cores, cut into pieces of some bytes.
+struct reading {
+  bool in_bytes = false;
+  std::size_t jobs = 1;
+  std::size_t piece_size = default_piece_size;  // with jobs > 1, from a file
+};
+
+outcome run(const table_case& c, const reading& way);
+outcome run(const table_case& c, bool in_bytes) { return run(c, reading{.in_bytes = in_bytes}); }
+
+outcome run(const table_case& c, const reading& way) {
+  const bool in_bytes = way.in_bytes;
   expression e(c.expression);
   std::ostringstream out;
   std::ostringstream err;
@@ -93,19 +106,50 @@ outcome run(const table_case& c, bool in_bytes) {
   dialect.skip = c.skip;
   dialect.missing = c.missing;
   dialect.no_header = c.no_header;
+  options.jobs = way.jobs;
+  options.piece_size = way.piece_size;
+  table_job job{e, std::move(given), std::move(options), out, err, c.expression};
+  if (way.jobs > 1) {
+    // A file of the test's own: tests run side by side.
+    const std::string path = ::testing::TempDir() + "calcola_pieces_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".csv";
+    std::ofstream(path, std::ios::binary) << c.input;
+    std::ifstream file(path, std::ios::binary);
+    const int status = run_table(job, c.source, file, true);
+    return {out.str(), err.str(), status};
+  }
   std::istringstream whole(c.input);
   byte_by_byte bytes(c.input);
   std::istream pieces(&bytes);
-  table_job job{e, std::move(given), std::move(options), out, err};
   const int status = run_table(job, c.source, in_bytes ? pieces : whole);
   return {out.str(), err.str(), status};
 }
 
+// Several cores give what one gives, whatever the pieces: cuts of a few bytes fall inside quoted
+// cells, comment lines, R's row names and CR LF pairs.
+const std::vector<reading> readings = {
+    {.in_bytes = false},
+    {.in_bytes = true},
+    {.jobs = 3, .piece_size = 1},
+    {.jobs = 2, .piece_size = 3},
+    {.jobs = 3, .piece_size = 7},
+    {.jobs = 4, .piece_size = 16},
+    {.jobs = 2},
+};
+
+std::string described(const reading& way) {
+  if (way.jobs > 1) {
+    return ", " + std::to_string(way.jobs) + " cores, pieces of " + std::to_string(way.piece_size);
+  }
+  return way.in_bytes ? ", a byte at a time" : "";
+}
+
 void expect_cases(const std::vector<table_case>& cases) {
   for (const table_case& c : cases) {
-    for (const bool in_bytes : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (in_bytes ? ", a byte at a time" : ""));
-      const outcome got = run(c, in_bytes);
+    for (const reading& way : readings) {
+      SCOPED_TRACE(std::string(c.what) + described(way));
+      const outcome got = run(c, way);
       EXPECT_EQ(got.out, c.expected_out);
       EXPECT_EQ(got.err, c.expected_err);
       EXPECT_EQ(got.status, c.status);
