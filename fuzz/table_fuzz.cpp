@@ -54,15 +54,26 @@ struct outcome {
 
 // Every variable takes a column (its header's own, or the first column chosen by number for
 // the first one): what the command line would give it.
-// A file of this process's own, which the several cores' run reads the table from.
+// A file of this process's own, which the several cores' run reads the table from; gone when
+// the process ends.
+class scratch_file {
+ public:
+  scratch_file()
+      : path((std::filesystem::temp_directory_path() /
+              ("calcola_table_fuzz_" + std::to_string(std::random_device{}()) + ".csv"))
+                 .string()) {}
+  scratch_file(const scratch_file&) = delete;
+  scratch_file& operator=(const scratch_file&) = delete;
+  ~scratch_file() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  const std::string path;
+};
+
 const std::string& table_file() {
-  static const std::string path = [] {
-    std::random_device seed;
-    return (std::filesystem::temp_directory_path() /
-            ("calcola_table_fuzz_" + std::to_string(seed()) + ".csv"))
-        .string();
-  }();
-  return path;
+  static const scratch_file file;
+  return file.path;
 }
 
 outcome run(const std::string& expression, std::string_view table,

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -110,13 +112,18 @@ outcome run(const table_case& c, const reading& way) {
   options.piece_size = way.piece_size;
   table_job job{e, std::move(given), std::move(options), out, err, c.expression};
   if (way.jobs > 1) {
-    // A file of the test's own: tests run side by side.
+    // A file of the test's own, and of this run's own: tests and builds run side by side.
+    static const std::string run_token = std::to_string(std::random_device{}());
     const std::string path = ::testing::TempDir() + "calcola_pieces_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".csv";
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             run_token + ".csv";
     std::ofstream(path, std::ios::binary) << c.input;
-    std::ifstream file(path, std::ios::binary);
-    const int status = run_table(job, c.source, file, true);
+    int status = 0;
+    {
+      std::ifstream file(path, std::ios::binary);
+      status = run_table(job, c.source, file, true);
+    }
+    std::filesystem::remove(path);
     return {out.str(), err.str(), status};
   }
   std::istringstream whole(c.input);
