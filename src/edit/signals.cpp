@@ -172,11 +172,11 @@ editing_signals::editing_signals(int terminal, std::string_view on_leaving) {
     handler.sa_handler = ends_program(signal) ? &on_termination : &on_editing_signal;
     if (ends_program(signal)) handler.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&handler.sa_mask);
-    sigaction(signal, &handler, &before.at(i));
-    // What the shell ignores (SIGHUP under nohup, Ctrl-Z without job control) stays ignored.
-    if (before.at(i).sa_handler == SIG_IGN && signal != SIGWINCH && signal != SIGCONT) {
-      sigaction(signal, &before.at(i), nullptr);
-    }
+    // What the shell ignores (SIGHUP under nohup, Ctrl-Z without job control) stays ignored:
+    // asked first, so that no such signal can reach a handler of ours in between.
+    sigaction(signal, nullptr, &before.at(i));
+    if (before.at(i).sa_handler == SIG_IGN && signal != SIGWINCH && signal != SIGCONT) continue;
+    sigaction(signal, &handler, nullptr);
   }
 }
 
