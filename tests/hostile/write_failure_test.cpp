@@ -244,9 +244,9 @@ TEST(write_failure_test, pipes_left_non_blocking_wait_for_the_other_end) {
   for (const int end : {to_program[0], from_program[1]}) {
     fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
   }
-  const std::size_t rows = 200'000;
+  constexpr std::size_t rows = 200'000;
   constexpr std::chrono::milliseconds late{200};
-  std::thread writer([&to_program, rows, late] {
+  std::thread writer([&to_program, late] {
     std::this_thread::sleep_for(late);
     const std::string rows_text = table(rows);
     for (std::string_view left = rows_text; !left.empty();) {
