@@ -76,7 +76,14 @@ reason_to_skip() {
   if [[ $command == parallel* ]] && ! command -v parallel >/dev/null; then
     echo "GNU parallel is not installed (tools/install-deps quick installs it)"
   fi
+  if [[ $command == calcola*.gz* ]] && [ "$reads_gzip" = no ]; then
+    echo "calcola was built without zlib (CALCOLA_ZLIB off), so it refuses gzip'd tables"
+  fi
 }
+
+# Whether the program reads a gzip'd table: a build without zlib refuses them, as it says.
+reads_gzip=yes
+printf 'x\n1\n' | gzip -c | "$folder/bin/calcola" -t x >/dev/null 2>&1 || reads_gzip=no
 
 # The files README's examples read, as a clone has them.
 cp -R "$(dirname "$readme")/examples/." "$work/"
