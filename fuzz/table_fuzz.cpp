@@ -155,7 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const outcome whole = run(expression, table, options, 1 + size % 97);
   const outcome bytes = run(expression, table, options, 1);
-  const outcome cores = run(expression, table, options, 1 + size % 13, 2 + size % 3);
+  // Pieces of a few bytes put cuts everywhere; on a long input no more than about 32 of them, as a
+  // record read again across pieces looks each one up among those it spans.
+  const std::size_t piece = std::max<std::size_t>(1 + size % 13, size / 32);
+  const outcome cores = run(expression, table, options, piece, 2 + size % 3);
   for (const outcome* other : {&bytes, &cores}) {
     if (whole.out != other->out || whole.err != other->err || whole.status != other->status) {
       std::abort();
