@@ -147,9 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // An old Mac file's lines end with a lone CR, and so do their copies with --append. A UTF-16
   // table is read as the UTF-8 it holds: its bytes tell nothing of the lines written.
-  const bool utf16 = table.starts_with("\xFF\xFE") || table.starts_with("\xFE\xFF");
+  // Nor do a gzip'd table's.
+  const bool lines_hidden = table.starts_with("\xFF\xFE") || table.starts_with("\xFE\xFF") ||
+                     table.starts_with("\x1F\x8B");
   const std::size_t first_end = table.find_first_of("\r\n");
-  const bool lone_cr = !utf16 && first_end != std::string_view::npos && table[first_end] == '\r' &&
+  const bool lone_cr = !lines_hidden && first_end != std::string_view::npos && table[first_end] == '\r' &&
                        table.substr(first_end + 1, 1) != "\n";
   const char row_end = lone_cr && options.append ? '\r' : '\n';
 
@@ -167,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.status < calcola::status_answered || whole.status > calcola::status_bad_usage) {
     std::abort();
   }
-  if (!whole.out.empty() && whole.out.back() != row_end && !utf16) std::abort();
+  if (!whole.out.empty() && whole.out.back() != row_end && !lines_hidden) std::abort();
   if (whole.status == calcola::status_answered && !whole.err.empty()) std::abort();
   // Every row that gives no result has its empty line; an empty line may also be no row.
   const auto lines = [](std::string_view text, std::string_view start) {
@@ -186,13 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.out.empty() ? lines(whole.err, "") > 1 + notes
                         : lines(whole.err, "calcola: riga ") >
                               std::max(line_breaks(whole.out, row_end),
-                                       utf16 ? line_breaks(whole.out, '\r') : 0)) {
+                                       lines_hidden ? line_breaks(whole.out, '\r') : 0)) {
     std::abort();
   }
   // Appended, the output is the input, its lines as they came, each with one more cell.
   // (A gzip'd table's are its inflated bytes.)
   if (options.append && !whole.out.empty() && !table.starts_with("\x1F\x8B") && !lone_cr &&
-      !utf16) {
+      !lines_hidden) {
     const bool ended = table.empty() || table.back() == '\n';
     if (line_breaks(whole.out, '\n') != line_breaks(table, '\n') + (ended ? 0 : 1)) std::abort();
     if (!within(table, whole.out)) std::abort();
